@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Measures the program against the speed and memory budgets: the benchmarks (medians of 9 runs) and
+# the real-window figures (start to window shown, frame period on the element screen, also under a
+# flood of pointer motions, resident memory, CPU per second on each screen). Prints one table.
+# scripts/measure-performance.sh [--write]   (--write also records the table in docs/performance.md)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target tabelul-periodic tp_bench start-time xflood >/dev/null
+work=$(mktemp -d)
+source scripts/x-session.sh
+trap 'stop_x; rm -rf "$work"' EXIT
+
+build/bench/tp_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >"$work/bench.json" 2>/dev/null
+
+start_x
+tick=$(getconf CLK_TCK)
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }                       # clock ticks
+switches_of() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
+rss_of() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }                   # kB
+
+# Start to window shown, ten times.
+: >"$work/start.txt"
+for _ in $(seq 10); do
+  read -r pid ms < <(build/tools/start-time build/tabelul-periodic)
+  echo "$ms" >>"$work/start.txt"
+  window=$(window_of "$pid")
+  xdotool key --window "$window" q >/dev/null 2>&1 || kill "$pid"
+  wait "$pid" 2>/dev/null || true
+done
+
+# One run for the screens: 5 s on the table, 5 s on the element screen of element 118 (the most
+# electrons), then the frame period under 50,000 pointer motions.
+build/tabelul-periodic &
+pid=$!
+window=$(window_of "$pid")
+sleep 1
+c0=$(cpu_of "$pid"); sleep 5; c1=$(cpu_of "$pid")
+table_rss=$(rss_of "$pid")
+click "$window" 592 292 1   # the cell of element 118
+sleep 1
+c2=$(cpu_of "$pid"); s2=$(switches_of "$pid"); t2=$(date +%s.%N)
+sleep 5
+c3=$(cpu_of "$pid"); s3=$(switches_of "$pid"); t3=$(date +%s.%N)
+element_rss=$(rss_of "$pid")
+read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+s4=$(switches_of "$pid"); t4=$(date +%s.%N)
+build/tests/e2e/xflood 50000 0 "$wx" "$wy" 640 480
+s5=$(switches_of "$pid"); t5=$(date +%s.%N)
+xdotool key --window "$window" q >/dev/null 2>&1 || kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+python3 - "$work" "$tick" "$c0" "$c1" "$c2" "$c3" "$s2" "$s3" "$t2" "$t3" "$s4" "$s5" "$t4" "$t5" \
+  "$table_rss" "$element_rss" "${1:-}" <<'PY'
+import json, statistics, sys, datetime, os
+(work, tick, c0, c1, c2, c3, s2, s3, t2, t3, s4, s5, t4, t5, table_rss, element_rss, write) = sys.argv[1:]
+tick = float(tick)
+bench = {b["run_name"]: b for b in json.load(open(f"{work}/bench.json"))["benchmarks"]
+         if b.get("aggregate_name") == "median"}
+def ns(name):
+    b = bench[name]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+    return b["real_time"] * scale
+start = statistics.median(float(l) for l in open(f"{work}/start.txt"))
+period = (float(t3) - float(t2)) / max(1, int(s3) - int(s2)) * 1000
+flood_period = (float(t5) - float(t4)) / max(1, int(s5) - int(s4)) * 1000
+rows = [
+    ("one poll, GetMouseButtons", f"{ns('BM_GetMouseButtons'):.1f} ns", "under 50 ns", ns('BM_GetMouseButtons') < 50),
+    ("one poll, KeyPressed", f"{ns('BM_KeyPressed'):.1f} ns", "under 50 ns", ns('BM_KeyPressed') < 50),
+    ("ClearDevice", f"{ns('BM_ClearDevice')/1e3:.1f} µs", "", None),
+    ("118 circles of radius 2", f"{ns('BM_118SmallCircles')/1e3:.1f} µs", "", None),
+    ("one 73-character OutTextXY", f"{ns('BM_OutText73')/1e3:.1f} µs", "", None),
+    ("element-screen frame, Z = 118, drawing only", f"{ns('BM_ElementFrame118')/1e3:.1f} µs", "under 150 µs", ns('BM_ElementFrame118') < 150e3),
+    ("present of a page (copy and palette conversion)", f"{ns('BM_PresentPage')/1e6:.3f} ms", "under 0.5 ms", ns('BM_PresentPage') < 0.5e6),
+    ("whole table screen", f"{ns('BM_TableScreen')/1e6:.2f} ms", "under 5 ms", ns('BM_TableScreen') < 5e6),
+    ("start to window shown (median of 10)", f"{start:.1f} ms", "under 50 ms", start < 50),
+    ("resident memory, element screen", f"{int(element_rss)/1024:.1f} MB", "under 15 MB", int(element_rss) < 15 * 1024),
+    ("resident memory, table screen", f"{int(table_rss)/1024:.1f} MB", "", None),
+    ("frame period, element screen, real window", f"{period:.2f} ms", "within 5 % of 4 ms", abs(period - 4) <= 0.2),
+    ("frame period under 50,000 pointer motions", f"{flood_period:.2f} ms", "", None),
+    ("CPU, table screen (polling without pause)", f"{(float(c1)-float(c0))/tick/5*100:.0f} % of a core", "", None),
+    ("CPU, element screen", f"{(float(c3)-float(c2))/tick/5*100:.0f} % of a core", "", None),
+]
+lines = ["| What | Measured (median) | Budget | |", "|---|---|---|---|"]
+for what, value, budget, ok in rows:
+    mark = "" if ok is None else ("met" if ok else "MISSED")
+    lines.append(f"| {what} | {value} | {budget} | {mark} |")
+table = "\n".join(lines)
+print(table)
+if write == "--write":
+    head = (f"Measured on {datetime.date.today().isoformat()} on a machine with {os.cpu_count()} cores, "
+            "Release build, in Xvfb with openbox.")
+    doc = open("docs/performance.md").read() if os.path.exists("docs/performance.md") else ""
+    marker = "<!-- table -->"
+    if marker in doc:
+        before, _, rest = doc.partition(marker)
+        _, _, after = rest.partition(marker)
+        doc = f"{before}{marker}\n{head}\n\n{table}\n{marker}{after}"
+    else:
+        doc = f"# Performance\n\n{marker}\n{head}\n\n{table}\n{marker}\n"
+    open("docs/performance.md", "w").write(doc)
+    print("\nwritten to docs/performance.md")
+PY
