@@ -2,9 +2,12 @@
 // cached per face and cell height, layout and painting. Used by the program's thread only.
 #include "display/text.h"
 
+#include "display/cp1252.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,8 @@ struct Font {
   Metrics metrics;
   std::unique_ptr<Glyph[]> glyphs;  // 256, allocated with the first glyph
   std::bitset<256> rendered;
+  std::array<int, 256> advances{};  // kept when the glyph cache is dropped: they cost no memory to speak of
+  std::bitset<256> measured;
 };
 
 namespace {
@@ -71,15 +76,21 @@ class Library {
     return Metrics{cellHeight, static_cast<int>(std::max(ppem, 1L)), static_cast<int>(baseline)};
   }
 
+  // The hinted advance in whole pixels, as rendering would give it, from the font's metrics alone.
+  int Advance(Face face, int ppem, char32_t code) {
+    FT_Fixed advance = 0;
+    if (!SetPixelSize(face, ppem)) return 0;
+    const FT_UInt index = FT_Get_Char_Index(faces_[face], code);
+    if (FT_Get_Advance(faces_[face], index, kLoadFlags, &advance) != 0) return 0;
+    return static_cast<int>((advance + 0x8000) >> 16);  // 16.16 fixed point
+  }
+
   // Renders one glyph in monochrome at the font's pixel size.
   Glyph Render(Face face, int ppem, char32_t code) {
     Glyph glyph;
     FT_Face ft = faces_[face];
-    if (ppem_[face] != ppem) {
-      if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(ppem)) != 0) return glyph;
-      ppem_[face] = ppem;
-    }
-    if (FT_Load_Char(ft, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    if (!SetPixelSize(face, ppem)) return glyph;
+    if (FT_Load_Char(ft, code, FT_LOAD_RENDER | kLoadFlags) != 0) return glyph;
     const FT_GlyphSlot slot = ft->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -100,6 +111,16 @@ class Library {
   }
 
  private:
+  // Hinted for monochrome: crisp at 16 px and legible at 8.
+  static constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;
+
+  bool SetPixelSize(Face face, int ppem) {
+    if (ppem_[face] == ppem) return true;
+    if (FT_Set_Pixel_Sizes(faces_[face], 0, static_cast<FT_UInt>(ppem)) != 0) return false;
+    ppem_[face] = ppem;
+    return true;
+  }
+
   FT_Library library_ = nullptr;
   FT_Face faces_[2] = {nullptr, nullptr};
   long unitsPerEm_[2] = {0, 0};
@@ -131,15 +152,6 @@ void DropGlyphs() {
 
 }  // namespace
 
-char32_t CodePoint(uint8_t byte) {
-  // 0x80..0x9F are where Windows-1252 differs from Latin-1.
-  static constexpr char32_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : char32_t{byte};
-}
-
 Font* GetFont(Face face, int cellHeight) {
   if (cellHeight < 1 || cellHeight > kMaxCellHeight) return nullptr;
   Library& library = Fonts();
@@ -159,16 +171,24 @@ const Metrics& MetricsOf(const Font& font) { return font.metrics; }
 const Glyph& GlyphOf(Font& font, uint8_t byte) {
   if (!font.rendered[byte]) {
     if (!font.glyphs) font.glyphs = std::make_unique<Glyph[]>(256);
-    font.glyphs[byte] = Fonts().Render(font.face, font.metrics.ppem, CodePoint(byte));
+    font.glyphs[byte] = Fonts().Render(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.rendered[byte] = true;
     cachedBytes += font.glyphs[byte].mask.size() + sizeof(Glyph);
   }
   return font.glyphs[byte];
 }
 
+int AdvanceOf(Font& font, uint8_t byte) {
+  if (!font.measured[byte]) {
+    font.advances[byte] = Fonts().Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+    font.measured[byte] = true;
+  }
+  return font.advances[byte];
+}
+
 int MeasureText(Font& font, std::string_view text) {
   int width = 0;
-  for (const char c : text) width += GlyphOf(font, static_cast<uint8_t>(c)).advance;
+  for (const char c : text) width += AdvanceOf(font, static_cast<uint8_t>(c));
   return width;
 }
 
@@ -191,15 +211,13 @@ void PaintText(const Canvas& canvas, Font& font, Origin origin, std::string_view
     const int y0 = baselineRow - glyph.top;
     pen += glyph.advance;
     // The part of the mask that lies on the canvas.
-    const int colBegin = std::max(0, -x0);
-    const int colEnd = std::min(glyph.width, canvas.width - x0);
-    const int rowBegin = std::max(0, -y0);
-    const int rowEnd = std::min(glyph.rows, canvas.height - y0);
-    if (colBegin >= colEnd || rowBegin >= rowEnd) continue;
-    const int count = colEnd - colBegin;
-    for (int row = rowBegin; row < rowEnd; ++row) {
+    const Box on = Clip(canvas, Box{x0, y0, x0 + glyph.width - 1, y0 + glyph.rows - 1});
+    if (on.Empty()) continue;
+    const int colBegin = on.left - x0;
+    const int count = on.right - on.left + 1;
+    for (int row = on.top - y0; row <= on.bottom - y0; ++row) {
       const uint8_t* mask = glyph.mask.data() + static_cast<std::ptrdiff_t>(row) * glyph.width + colBegin;
-      uint8_t* out = canvas.pixels + static_cast<std::ptrdiff_t>(y0 + row) * canvas.width + x0 + colBegin;
+      uint8_t* out = canvas.pixels + static_cast<std::ptrdiff_t>(y0 + row) * canvas.width + on.left;
       for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((out[i] & ~mask[i]) | (colour & mask[i]));
     }
   }

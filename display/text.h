@@ -28,10 +28,6 @@ constexpr int CellHeight(uint16_t size) {
   return size < kMaxCellHeight ? size : kMaxCellHeight;
 }
 
-// The Unicode code point of a Windows-1252 byte; the five bytes without a character keep their own
-// value (and draw as the face's missing-glyph box).
-char32_t CodePoint(uint8_t byte);
-
 // How a face fills a cell of a given height. The cell is split at the face's ascender : descender
 // ratio, and the pixel size makes ascender - descender span the cell.
 struct Metrics {
@@ -65,6 +61,10 @@ const Metrics& MetricsOf(const Font& font);
 // The glyph of a Windows-1252 byte, rendered on first use.
 const Glyph& GlyphOf(Font& font, uint8_t byte);
 
+// How far the pen moves on after the glyph of a byte: the font's hinted advance, read from its
+// metrics without rendering the glyph (the same value as the rendered glyph's advance).
+int AdvanceOf(Font& font, uint8_t byte);
+
 // The text's width in pixels: the sum of its glyphs' advances.
 int MeasureText(Font& font, std::string_view text);
 
@@ -80,7 +80,7 @@ struct Origin {
 Origin PlaceText(const Metrics& metrics, int width, int x, int y, int horizontal, int vertical);
 
 // Sets the glyph pixels of the text, drawn from its cell origin, to the colour; leaves every other
-// pixel as it was. Clipped to the canvas.
+// pixel as it was. Clipped to the canvas by its one rule.
 void PaintText(const Canvas& canvas, Font& font, Origin origin, std::string_view text,
                uint8_t colour);
 

@@ -38,16 +38,6 @@ TEST(TextStyle, FontZeroIsMonospacedEveryOtherProportional) {
   for (const auto& c : cases) EXPECT_EQ(tx::FaceOf(c.font), c.face) << "font " << c.font;
 }
 
-TEST(TextEncoding, Windows1252BytesToCodePoints) {
-  const struct {
-    uint8_t byte;
-    char32_t code;
-  } cases[] = {{0x20, 0x20},     {0x41, 0x41},     {0x7E, 0x7E},     {0x80, 0x20AC}, {0x81, 0x81},
-               {0x8A, 0x0160},   {0x92, 0x2019},   {0x96, 0x2013},   {0x99, 0x2122}, {0x9F, 0x0178},
-               {0xA0, 0xA0},     {0xB0, 0xB0},     {0xC9, 0xC9},     {0xFF, 0xFF}};
-  for (const auto& c : cases) EXPECT_EQ(tx::CodePoint(c.byte), c.code) << std::hex << int{c.byte};
-}
-
 // The cell of the screens' four styles, and the smallest and largest cells.
 struct StyleCase {
   tx::Face face;
@@ -94,6 +84,21 @@ TEST(TextMetrics, MonospacedAdvanceIsEightPixelsAtSixteen) {
   EXPECT_EQ(tx::MeasureText(*font, std::string(73, 'M')), 584);
   EXPECT_EQ(tx::MeasureText(*font, "1S2+2S2+2P6+3S2+3P6+4S2+3D6"), 27 * 8);
   EXPECT_EQ(tx::MeasureText(*font, ""), 0);
+}
+
+// Measuring reads the font's advances without rendering; painting moves the pen by the rendered
+// glyphs' advances. The two must agree for every byte at every cell height the screens use, or
+// centred texts would drift.
+TEST(TextMetrics, MeasuredAdvancesEqualTheRenderedGlyphs) {
+  for (const StyleCase& s : kStyles) {
+    tx::Font* font = tx::GetFont(s.face, s.cellHeight);
+    ASSERT_NE(font, nullptr);
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+      const auto b = static_cast<uint8_t>(byte);
+      EXPECT_EQ(tx::AdvanceOf(*font, b), tx::GlyphOf(*font, b).advance)
+          << "face " << s.face << " N " << s.cellHeight << " byte " << byte;
+    }
+  }
 }
 
 TEST(TextMetrics, ProportionalWidthsFollowTheGlyphs) {
