@@ -24,11 +24,11 @@ DrawingState state;
 std::mutex pageLock;
 std::atomic<uint64_t> wakeCount{0};
 
-// Fills columns x1..x2 of rows y1..y2, already clipped and ordered.
-void FillClipped(const Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour) {
-  const std::size_t length = static_cast<std::size_t>(x2 - x1 + 1);
-  for (int y = y1; y <= y2; ++y) {
-    std::memset(canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.width + x1, colour, length);
+// Fills a box that is already clipped and not empty.
+void FillClipped(const Canvas& canvas, Box box, uint8_t colour) {
+  const std::size_t length = static_cast<std::size_t>(box.right - box.left + 1);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    std::memset(canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.width + box.left, colour, length);
   }
 }
 
@@ -39,7 +39,7 @@ void PlotOctants(const Canvas& canvas, int cx, int cy, int x, int y, uint8_t col
   const int points[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
                             {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
   for (const auto& p : points) {
-    if (Checked && (p[0] < 0 || p[0] >= canvas.width || p[1] < 0 || p[1] >= canvas.height)) continue;
+    if (Checked && Clip(canvas, Box{p[0], p[1], p[0], p[1]}).Empty()) continue;
     canvas.pixels[static_cast<std::ptrdiff_t>(p[1]) * canvas.width + p[0]] = colour;
   }
 }
@@ -64,8 +64,6 @@ void MidpointCircle(const Canvas& canvas, int cx, int cy, int radius, uint8_t co
 
 }  // namespace
 
-const std::array<uint32_t, 256>& Palette() { return kPalette; }
-
 void CopyVisiblePage(uint8_t* out) {
   std::lock_guard lock(pageLock);
   std::memcpy(out, pages[visiblePage], kPageSize);
@@ -77,12 +75,8 @@ void IndicesToXrgb(const uint8_t* indices, uint32_t* out, std::size_t count) {
 }
 
 void FillBox(const Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour) {
-  const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), canvas.width - 1);
-  const int top = std::max(std::min(y1, y2), 0);
-  const int bottom = std::min(std::max(y1, y2), canvas.height - 1);
-  if (left > right || top > bottom) return;
-  FillClipped(canvas, left, top, right, bottom, colour);
+  const Box box = Clip(canvas, Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  if (!box.Empty()) FillClipped(canvas, box, colour);
 }
 
 void OutlineBox(const Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour) {

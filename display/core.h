@@ -63,9 +63,6 @@ constexpr std::array<uint32_t, 256> MakePalette() {
 // The fixed palette as 0x00RRGGBB, set by InitGraph and never changed.
 inline constexpr std::array<uint32_t, 256> kPalette = detail::MakePalette();
 
-// The palette (the same table as kPalette).
-const std::array<uint32_t, 256>& Palette();
-
 // The palette entry nearest to 0xRRGGBB: smallest sum of squared component differences, the lowest
 // index winning a tie.
 constexpr uint8_t NearestPaletteIndex(uint32_t rgb) {
@@ -96,6 +93,23 @@ struct Canvas {
   int width;
   int height;
 };
+
+// A box of pixels with inclusive corners: columns left..right, rows top..bottom.
+struct Box {
+  int left;
+  int top;
+  int right;
+  int bottom;
+  constexpr bool Empty() const { return left > right || top > bottom; }
+};
+
+// The clipping rule, in its one place: the part of an ordered box that lies on the canvas; empty when
+// none of it does.
+constexpr Box Clip(const Canvas& canvas, Box box) {
+  return Box{box.left < 0 ? 0 : box.left, box.top < 0 ? 0 : box.top,
+             box.right >= canvas.width ? canvas.width - 1 : box.right,
+             box.bottom >= canvas.height ? canvas.height - 1 : box.bottom};
+}
 
 // Fills the box with corners (x1, y1) and (x2, y2), both included, given in either order.
 void FillBox(const Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour);

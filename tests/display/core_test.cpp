@@ -38,7 +38,6 @@ TEST(Palette, PinnedEntries) {
   for (const PinnedEntry& e : kPinned) {
     EXPECT_EQ(kPalette[e.index], e.rgb) << "entry " << e.index;
   }
-  EXPECT_EQ(&display::Palette(), &kPalette);
 }
 
 TEST(Palette, ComponentsAreSixBitValuesTimesFour) {

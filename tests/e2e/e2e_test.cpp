@@ -26,8 +26,8 @@ constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 39;
 const auto kShort = Seconds(10);
 
-uint32_t Shown(uint32_t named) { return display::Palette()[NamedColor(named) % 256]; }
-uint32_t ShellColour(int shell) { return display::Palette()[static_cast<size_t>(NamedColor(0xA8A8A8) + 1 + shell)]; }
+uint32_t Shown(uint32_t named) { return display::kPalette[NamedColor(named) % 256]; }
+uint32_t ShellColour(int shell) { return display::kPalette[static_cast<size_t>(NamedColor(0xA8A8A8) + 1 + shell)]; }
 
 // Top-left corner of the table cell of a cell code.
 std::pair<int, int> CellCorner(int code) {
