@@ -1,24 +1,12 @@
-// Private to the SDL window backend and its tests: the text conversions it uses and a few hooks that
-// let a test drive the real window thread (under SDL's dummy video driver) and see what it presents.
+// Private to the SDL window backend and its tests: hooks that let a test drive the real window
+// thread (under SDL's dummy video driver) and see what it presents.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace display::window {
-
-// Windows-1252 text (the caption) as UTF-8 for SDL; the five bytes the code page leaves undefined
-// become '?'.
-std::string Cp1252ToUtf8(std::string_view text);
-
-// Typed UTF-8 text as Windows-1252 bytes, one per character; characters the code page lacks, control
-// characters and malformed bytes become '?'.
-std::string Utf8ToCp1252(std::string_view text);
-
-// --- Test hooks (any thread) ---------------------------------------------------------------------
 
 // The id SDL gives the open window; 0 while closed.
 uint32_t WindowId();

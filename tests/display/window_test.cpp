@@ -449,49 +449,4 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"PrintScreen", Press(SDLK_PRINTSCREEN), {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// --- Text conversions ----------------------------------------------------------------------------------
-
-struct TextCase {
-  const char* name;
-  std::string cp1252;
-  std::string utf8;
-};
-
-// Test lists and failures name the case.
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
-
-class Caption : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(Caption, ConvertsToUtf8) { EXPECT_EQ(display::window::Cp1252ToUtf8(GetParam().cp1252), GetParam().utf8); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Caption,
-    ::testing::Values(TextCase{"Ascii", "TABELUL PERIODIC AL LUI MENDELEEV", "TABELUL PERIODIC AL LUI MENDELEEV"},
-                      TextCase{"DegreeSign", "20\xB0" "C", "20\xC2\xB0" "C"},
-                      TextCase{"Latin1Letters", "\xE9\xFF", "\xC3\xA9\xC3\xBF"},
-                      TextCase{"EuroAndQuotes", "\x80\x93\x94", "\xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D"},
-                      TextCase{"UndefinedBytes", "a\x81\x8D\x8F\x90\x9D", "a?????"}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-class TypedText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(TypedText, ConvertsToCp1252) { EXPECT_EQ(display::window::Utf8ToCp1252(GetParam().utf8), GetParam().cp1252); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypedText,
-    ::testing::Values(TextCase{"Ascii", "Az09 ~", "Az09 ~"}, TextCase{"Latin1", "\xE9\xB0", "\xC3\xA9\xC2\xB0"},
-                      TextCase{"HighPunctuation", "\x85\x99\x9F", "\xE2\x80\xA6\xE2\x84\xA2\xC5\xB8"},
-                      TextCase{"Missing", "??", "\xC8\x9B\xF0\x9F\x98\x80"},  // t with comma, an emoji
-                      TextCase{"Malformed", "?a?", "\xC3" "a\x80"},
-                      TextCase{"Truncated", "x??", "x\xE2\x82"}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST(TextRoundTrip, EveryDefinedByteSurvives) {
-  for (int b = 0x20; b < 0x100; ++b) {
-    if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
-    const std::string byte(1, static_cast<char>(b));
-    EXPECT_EQ(display::window::Utf8ToCp1252(display::window::Cp1252ToUtf8(byte)), byte) << "byte " << b;
-  }
-}
-
 }  // namespace

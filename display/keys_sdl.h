@@ -1,0 +1,25 @@
+// The key queue's entries for SDL key presses: which entry a key adds by its key code and modifiers.
+// Pure: no SDL call, only SDL's key code and modifier constants.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+
+namespace display::keys {
+
+// A key entry as one value: 0 is none, 1..255 a one-byte entry, kExtended | code the two-byte entry
+// (0, code). The codes follow the keyboard of the original platform where it had them (its
+// "extended" codes are the keys' scan codes, or codes of their own for combinations).
+using Entry = uint16_t;
+inline constexpr Entry kExtended = 0x100;
+
+// The entry a key press adds by its key code, or 0 when it adds none by its code: the modifiers,
+// locks, GUI keys and Print Screen, and keys whose entry comes as typed text (printable keys alone or
+// with Shift or AltGr). `mod` is SDL's modifier state at the press.
+Entry EntryForKey(SDL_Keycode key, uint16_t mod);
+
+// Adds the entry to the key queue (nothing for 0).
+void RecordEntry(Entry entry);
+
+}  // namespace display::keys
