@@ -149,11 +149,11 @@ constexpr TipCatalog Elemente = {{{
 // The Z whose cell code equals the code, or 0 when no record has it.
 int32_t CautaElement(int32_t cod) {
   // No index by cell code: 198 scans of 118 records per table screen cost next to nothing.
-  int32_t z_gasit = 0;
+  int32_t ZGasit = 0;
   for (int32_t z = 1; z <= NumarElemente; ++z) {
     if (Elemente[z].Pozitie == cod) {
-      z_gasit = z;
+      ZGasit = z;
     }
   }
-  return z_gasit;
+  return ZGasit;
 }

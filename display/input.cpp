@@ -60,30 +60,34 @@ uint64_t Show(uint64_t word, uint64_t next) { return next | (IsPress(word & kMou
 std::atomic<uint64_t> mouse{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
-// The program reads x, y and then the buttons of one pass. A tap at a new place (a touch screen, a
-// pen) writes a motion and a press at once; falling between those reads, the press would go with
-// the position read before it and select what lay under the previous one. So GetMouseX notes the
-// state it read, and a press that arrives after that is left held for the next buttons read, when
+// The reading pass: the program reads x, y and then the buttons of one pass. A tap at a new place (a
+// touch screen, a pen) writes a motion and a press at once; falling between those reads, the press
+// would go with the position read before it and select what lay under the previous one. So GetMouseX
+// opens a pass that notes the word it read, GetMouseY reads the same word, and GetMouseButtons closes
+// the pass: a press that arrived after the pass opened is left held for the next buttons read, when
 // the program will have read its position. Program's thread only.
-uint64_t passState = 0;
-bool passOpen = false;
+struct ReadingPass {
+  uint64_t word = 0;  // the mouse word GetMouseX read
+  bool open = false;  // between GetMouseX and the next GetMouseButtons
+};
+ReadingPass pass;
 
 // --- Key queue -----------------------------------------------------------------------------------
 // A ring of entries under a lock that only writers take; polls read the atomic flag. Nothing takes
 // entries out, so once set the flag stays set until Reset.
 
-struct KeyEntry {
+struct QueueEntry {
   uint8_t size = 0;
   std::array<uint8_t, 2> bytes{};
 };
 
 std::mutex queueLock;
-std::array<KeyEntry, kKeyQueueCapacity> queue;
+std::array<QueueEntry, kKeyQueueCapacity> queue;
 int queueFirst = 0;
 int queueCount = 0;
 std::atomic<bool> keyPending{false};
 
-void Enqueue(KeyEntry entry) {
+void Enqueue(QueueEntry entry) {
   std::lock_guard lock(queueLock);
   if (queueCount == kKeyQueueCapacity) {  // the oldest gives way
     queueFirst = (queueFirst + 1) % kKeyQueueCapacity;
@@ -110,9 +114,9 @@ void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons) {
   } while (!mouse.compare_exchange_weak(word, next, std::memory_order_release, std::memory_order_relaxed));
 }
 
-void RecordKey(uint8_t code) { Enqueue(KeyEntry{1, {code, 0}}); }
+void RecordKey(uint8_t code) { Enqueue(QueueEntry{1, {code, 0}}); }
 
-void RecordExtendedKey(uint8_t code) { Enqueue(KeyEntry{2, {0, code}}); }
+void RecordExtendedKey(uint8_t code) { Enqueue(QueueEntry{2, {0, code}}); }
 
 void RecordCloseRequest() { RecordExtendedKey(107); }
 
@@ -120,7 +124,7 @@ std::vector<uint8_t> QueuedKeyBytes() {
   std::lock_guard lock(queueLock);
   std::vector<uint8_t> bytes;
   for (int i = 0; i < queueCount; ++i) {
-    const KeyEntry& entry = queue[(queueFirst + i) % kKeyQueueCapacity];
+    const QueueEntry& entry = queue[(queueFirst + i) % kKeyQueueCapacity];
     bytes.insert(bytes.end(), entry.bytes.begin(), entry.bytes.begin() + entry.size);
   }
   return bytes;
@@ -128,7 +132,7 @@ std::vector<uint8_t> QueuedKeyBytes() {
 
 void Reset() {
   mouse.store(0, std::memory_order_release);
-  passOpen = false;
+  pass = ReadingPass{};
   std::lock_guard lock(queueLock);
   queueFirst = 0;
   queueCount = 0;
@@ -139,24 +143,26 @@ void Reset() {
 
 using namespace display::input;
 
+// Opens a reading pass.
 uint16_t GetMouseX() {
-  passState = mouse.load(std::memory_order_acquire);
-  passOpen = true;
-  return static_cast<uint16_t>(Unpack(passState & kMouseMask).x);
+  pass = ReadingPass{mouse.load(std::memory_order_acquire), true};
+  return static_cast<uint16_t>(Unpack(pass.word & kMouseMask).x);
 }
 
+// Within a pass, the position GetMouseX read.
 uint16_t GetMouseY() {
-  const uint64_t word = passOpen ? passState : mouse.load(std::memory_order_acquire);
+  const uint64_t word = pass.open ? pass.word : mouse.load(std::memory_order_acquire);
   return static_cast<uint16_t>(Unpack(word & kMouseMask).y);
 }
 
-// Reading the buttons ends a hold: the event kept aside, if any, becomes the state right after.
+// Closes the reading pass. Reading the buttons ends a hold: the event kept aside, if any, becomes
+// the state right after; but a press that arrived after the pass opened stays held for the next read.
 uint16_t GetMouseButtons() {
   display::backend::Polled();
   uint64_t word = mouse.load(std::memory_order_acquire);
-  const bool pressAfterPosition = passOpen && (word & kHeld) && !(passState & kHeld);
-  passOpen = false;
-  if (pressAfterPosition) return static_cast<uint16_t>(ShownButtons(passState));
+  const bool pressAfterPosition = pass.open && (word & kHeld) && !(pass.word & kHeld);
+  pass.open = false;
+  if (pressAfterPosition) return static_cast<uint16_t>(ShownButtons(pass.word));
   while (word & kHeld) {
     const uint64_t next = (word & kAside) ? Show(word, word >> kAsideShift & kMouseMask) : (word & kMouseMask);
     if (mouse.compare_exchange_weak(word, next, std::memory_order_acq_rel, std::memory_order_acquire)) break;

@@ -1,5 +1,14 @@
 // The input state: the mouse state and the key queue, written by the window thread (or a test) and
 // polled by the program's thread through GetMouseX, GetMouseY, GetMouseButtons and KeyPressed.
+//
+// The rules, in one place:
+// - The mouse state is a level written at each mouse event, not a count of clicks.
+// - A press is held until the program has read the buttons once (see RecordMouse).
+// - Reading pass: GetMouseX opens a pass, GetMouseY reads the position GetMouseX read, and
+//   GetMouseButtons closes the pass. A press that arrives after GetMouseX is not shown by that
+//   GetMouseButtons but held for the next one, so a press always goes with a position read after it.
+// - The key queue holds kKeyQueueCapacity entries; when it is full the oldest give way; nothing takes
+//   entries out, so once a key is pending it stays pending.
 #pragma once
 
 #include <cstdint>
