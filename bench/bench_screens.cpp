@@ -1,8 +1,5 @@
 // Benchmarks of the screens: the whole table screen and one element-screen frame.
 #include "display/graph.h"
-#include "screens/electroni.h"
-#include "screens/configuratie.h"
-#include "screens/panou.h"
 #include "screens/program.h"
 #include "screens/stare.h"
 #include "screens/tabel.h"
@@ -24,9 +21,7 @@ void BM_ElementFrame118(benchmark::State& state) {
   Stare.ElementAles = 118;
   PregatesteEcranulElement();
   for (auto _ : state) {
-    DeseneazaPanoulText();
-    DeseneazaConfiguratia();
-    DeseneazaElectronii();
+    DeseneazaCadrul();
     SchimbaPagina();
   }
 }

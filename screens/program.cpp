@@ -25,13 +25,17 @@ void SchimbaPagina() {
   Delay(4);
 }
 
+void DeseneazaCadrul() {
+  DeseneazaPanoulText();
+  DeseneazaConfiguratia();
+  DeseneazaElectronii();
+}
+
 bool RuleazaEcranulElement() {
   for (;;) {
     // Only the button state at the start of the frame counts; it is tested after the flip.
     Stare.Butoane = GetMouseButtons();
-    DeseneazaPanoulText();
-    DeseneazaConfiguratia();
-    DeseneazaElectronii();
+    DeseneazaCadrul();
     SchimbaPagina();
     if (Stare.Butoane == 2) break;
     if (KeyPressed()) break;

@@ -1,9 +1,7 @@
 // The atom model: electron positions in the first frames, the advance of every phase, the shells'
 // colours, counts and radii for every element.
 #include "data/elemente.h"
-#include "screens/configuratie.h"
 #include "screens/electroni.h"
-#include "screens/panou.h"
 #include "screens/program.h"
 #include "tests/screens/ecran.h"
 
@@ -29,12 +27,10 @@ class ElectroniTest : public ecran::EcranDeschis {
   }
 
   // One frame drawn on a cleared page 0, as the frame loop draws it before the flip.
-  static void DeseneazaCadrul() {
+  static void DeseneazaCadrulPePagina0() {
     SetActivePage(0);
     ClearDevice();
-    DeseneazaPanoulText();
-    DeseneazaConfiguratia();
-    DeseneazaElectronii();
+    DeseneazaCadrul();
   }
 
   // Only the electrons, on a cleared page 0.
@@ -73,7 +69,7 @@ TEST_F(ElectroniTest, FirstFramesOfHydrogenAndHelium) {
   for (const Caz& c : cazuri) {
     SCOPED_TRACE("Z " + std::to_string(c.z) + " frame " + std::to_string(c.cadru));
     Pregateste(c.z, {c.faza, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
-    for (int n = 1; n <= c.cadru; ++n) DeseneazaCadrul();
+    for (int n = 1; n <= c.cadru; ++n) DeseneazaCadrulPePagina0();
     EXPECT_EQ(Centre(9), c.centre);
     for (const Cutie& pata : ecran::Pete(0)) {
       if (pata.culoare == 9) {
@@ -140,7 +136,7 @@ TEST_F(ElectroniTest, EveryShellOfEveryElement) {
 // NB shows the twelve electrons stored for its shell 4 (its shells add up to 42).
 TEST_F(ElectroniTest, NiobiumDrawsTwelveOnShellFour) {
   Pregateste(41, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
-  DeseneazaCadrul();
+  DeseneazaCadrulPePagina0();
   EXPECT_EQ(Centre(12).size(), 12u);
 }
 

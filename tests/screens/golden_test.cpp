@@ -1,8 +1,5 @@
 // Whole element screens against their golden pictures: one frame drawn with the state set up by
 // hand and fixed phases, compared on the active page before the flip.
-#include "screens/configuratie.h"
-#include "screens/electroni.h"
-#include "screens/panou.h"
 #include "screens/program.h"
 #include "tests/screens/ecran.h"
 #include "tests/support/picture.h"
@@ -22,9 +19,7 @@ TEST_P(EcranElementGolden, OneFrameMatchesItsGolden) {
   Stare.Faza = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
   SetActivePage(0);
   ClearDevice();
-  DeseneazaPanoulText();
-  DeseneazaConfiguratia();
-  DeseneazaElectronii();
+  DeseneazaCadrul();
   picture::ExpectMatchesGolden("screen_element_" + std::to_string(z), display::PagePixels(0), display::kWidth,
                                display::kHeight);
 }

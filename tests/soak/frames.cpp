@@ -1,9 +1,6 @@
 // Soak driver: runs many element-screen frames headless, cycling through all 118 elements, so that a
 // leak or a slow drift shows under ASan/LeakSanitizer. Usage: soak_frames [FRAMES]
 #include "display/graph.h"
-#include "screens/configuratie.h"
-#include "screens/electroni.h"
-#include "screens/panou.h"
 #include "screens/program.h"
 #include "screens/stare.h"
 #include "screens/tabel.h"
@@ -21,9 +18,7 @@ int main(int argc, char** argv) {
       Stare.ElementAles = static_cast<int32_t>(1 + (n / 10000) % 118);
       PregatesteEcranulElement();
     }
-    DeseneazaPanoulText();
-    DeseneazaConfiguratia();
-    DeseneazaElectronii();
+    DeseneazaCadrul();
     SchimbaPagina();
   }
   CloseGraph();
