@@ -1,12 +1,46 @@
-# Sourced by the scripts that need a real X server: start_x starts Xvfb on a free display with
-# openbox (the end-to-end tests' configuration) and exports DISPLAY; stop_x ends both.
+# Functions the scripts share; source it from the project's top folder: source scripts/lib.sh
+# Building: install_deps, configure, build, release_build. A real X server: start_x, stop_x,
+# x_session, window_of, start_program, click. A running process: cpu_of, switches_of, rss_of.
+
+# --- Building -------------------------------------------------------------------------------------
+
+# Installs the Debian packages that building, running and testing need, when they are missing.
+install_deps() { scripts/install-deps.sh; }
+
+# Configures a build folder with Ninja: configure DIR [CMAKE ARGUMENTS...]
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# Builds targets (all when none is named) in a configured folder: build DIR [TARGETS...]
+build() {
+  local dir=$1
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
+
+# The usual preamble: missing packages installed, then the Release build in build/ of the targets
+# named (all when none), quietly: release_build [TARGETS...]
+release_build() {
+  install_deps
+  configure build -DCMAKE_BUILD_TYPE=Release
+  build build "$@" >/dev/null
+}
+
+# --- A real X server ------------------------------------------------------------------------------
+# start_x starts Xvfb on a free display with openbox (the end-to-end tests' configuration) and
+# exports DISPLAY; stop_x ends both. start_x [WIDTHxHEIGHTxDEPTH]
 x_pids=()
 
 start_x() {
-  local fifo number
+  local fifo number screen=${1:-1024x768x24}
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
   x_pids+=($!)
   read -r number <"$fifo"
   rm -f "$fifo"
@@ -36,7 +70,26 @@ window_of() {
   return 1
 }
 
+# Starts an X session that ends with the script.
+x_session() {
+  trap stop_x EXIT
+  start_x "$@"
+}
+
+# Starts the built program in the background and waits for its window; sets pid and window.
+start_program() {
+  build/tabelul-periodic &
+  pid=$!
+  window=$(window_of "$pid")
+}
+
 # Left- or right-click at a point of the window: click WINDOW X Y BUTTON
 click() {
   xdotool mousemove --window "$1" "$2" "$3" mousedown "$4" sleep 0.08 mouseup "$4"
 }
+
+# --- A running process ----------------------------------------------------------------------------
+
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }                                   # clock ticks
+switches_of() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }  # main thread
+rss_of() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }                               # kB

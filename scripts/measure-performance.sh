@@ -5,11 +5,9 @@
 # scripts/measure-performance.sh [--write]   (--write also records the table in docs/performance.md)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target tabelul-periodic tp_bench start-time xflood >/dev/null
+source scripts/lib.sh
+release_build tabelul-periodic tp_bench start-time xflood
 work=$(mktemp -d)
-source scripts/x-session.sh
 trap 'stop_x; rm -rf "$work"' EXIT
 
 build/bench/tp_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
@@ -17,9 +15,6 @@ build/bench/tp_bench --benchmark_repetitions=9 --benchmark_report_aggregates_onl
 
 start_x
 tick=$(getconf CLK_TCK)
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }                       # clock ticks
-switches_of() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
-rss_of() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }                   # kB
 
 # Start to window shown, ten times.
 : >"$work/start.txt"

@@ -3,16 +3,10 @@
 # screen of iron. Re-run it whenever a screen changes: scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target tabelul-periodic >/dev/null
-source scripts/x-session.sh
-trap stop_x EXIT
-start_x
-
-build/tabelul-periodic &
-pid=$!
-window=$(window_of "$pid")
+source scripts/lib.sh
+release_build tabelul-periodic
+x_session
+start_program
 sleep 0.5
 import -window "$window" docs/table-screen.png
 click "$window" 272 175 1   # the cell of iron

@@ -5,19 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-10}
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target tabelul-periodic >/dev/null
-source scripts/x-session.sh
-trap stop_x EXIT
-start_x
-
-switches_of() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
-rss_of() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-
-build/tabelul-periodic &
-pid=$!
-window=$(window_of "$pid")
+source scripts/lib.sh
+release_build tabelul-periodic
+x_session
+start_program
 sleep 0.5
 click "$window" 592 292 1   # the cell of element 118
 sleep 1
@@ -45,8 +36,7 @@ if awk -v a="$min_period" -v b="$max_period" 'BEGIN {exit !(b > a * 1.10)}'; the
   echo "FAIL: the frame period varied by more than 10 %"; status=1
 fi
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTP_SANITIZE=address,undefined \
-  -DTP_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan --target soak_frames >/dev/null
+configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTP_SANITIZE=address,undefined -DTP_BUILD_BENCH=OFF
+build build-asan soak_frames >/dev/null
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/soak/soak_frames 1000000 || { echo "FAIL: headless frames"; status=1; }
 exit $status
