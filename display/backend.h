@@ -23,4 +23,9 @@ void Pause(unsigned milliseconds);
 // Called by each input poll; lets the headless backend script input deterministically.
 void Polled();
 
+// The program's thread has nothing to do but wait for input: returns once input::Version() differs
+// from `seen` (at once if it already does), or never when the window is lost (the window layer then
+// ends the process). Called by KeyPressed only; see display/input.h.
+void Rest(uint32_t seen);
+
 }  // namespace display::backend

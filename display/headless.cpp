@@ -3,6 +3,8 @@
 
 #include "display/backend.h"
 
+#include <atomic>
+
 #include <utility>
 
 namespace display::headless {
@@ -10,6 +12,8 @@ namespace {
 std::function<void(unsigned)> pauseHook;
 std::function<void()> pollHook;
 std::function<void()> wakeHook;
+std::function<void(uint32_t)> restHook;
+std::atomic<uint64_t> rests{0};
 std::string openFailure;
 bool open = false;
 int opened = 0;
@@ -19,10 +23,13 @@ int closed = 0;
 void SetPauseHook(std::function<void(unsigned)> hook) { pauseHook = std::move(hook); }
 void SetPollHook(std::function<void()> hook) { pollHook = std::move(hook); }
 void SetWakeHook(std::function<void()> hook) { wakeHook = std::move(hook); }
+void SetRestHook(std::function<void(uint32_t)> hook) { restHook = std::move(hook); }
+uint64_t RestCount() { return rests.load(std::memory_order_relaxed); }
 void ClearHooks() {
   pauseHook = {};
   pollHook = {};
   wakeHook = {};
+  restHook = {};
 }
 void SetOpenFailure(std::string why) { openFailure = std::move(why); }
 bool IsOpen() { return open; }
@@ -59,6 +66,11 @@ void Pause(unsigned milliseconds) {
 
 void Polled() {
   if (pollHook) pollHook();
+}
+
+void Rest(uint32_t seen) {
+  rests.fetch_add(1, std::memory_order_relaxed);
+  if (restHook) restHook(seen);
 }
 
 }  // namespace display::backend

@@ -17,7 +17,15 @@ void SetPollHook(std::function<void()> hook);
 // at which a test can make input arrive.
 void SetWakeHook(std::function<void()> hook);
 
-// Removes the pause, poll and wake hooks.
+// Called when KeyPressed rests, with the input version it saw. Without a hook the rest returns at
+// once, so scripted tests run on; display::input::WaitForChange as the hook rests for real, as the
+// window does (tests that feed input from another thread).
+void SetRestHook(std::function<void(uint32_t)> hook);
+
+// How many times KeyPressed rested (or called the rest hook) since the process started.
+uint64_t RestCount();
+
+// Removes the pause, poll, wake and rest hooks.
 void ClearHooks();
 
 // Makes the next InitGraph fail with this reason (empty: succeed).

@@ -60,6 +60,20 @@ uint64_t Show(uint64_t word, uint64_t next) { return next | (IsPress(word & kMou
 std::atomic<uint64_t> mouse{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
+// --- Input changes and resting -------------------------------------------------------------------
+// Writers increase the version after their change is in place, so a poll that sees the new version
+// sees the change. The rest bookkeeping belongs to the program's thread.
+
+std::atomic<uint32_t> version{0};
+
+void Changed() {
+  version.fetch_add(1, std::memory_order_release);
+  version.notify_all();
+}
+
+uint32_t versionAtLastKeyPoll = 0;
+bool activeSinceKeyPoll = true;
+
 // The reading pass: the program reads x, y and then the buttons of one pass. A tap at a new place (a
 // touch screen, a pen) writes a motion and a press at once; falling between those reads, the press
 // would go with the position read before it and select what lay under the previous one. So GetMouseX
@@ -96,6 +110,7 @@ void Enqueue(QueueEntry entry) {
   queue[(queueFirst + queueCount) % kKeyQueueCapacity] = entry;
   ++queueCount;
   keyPending.store(true, std::memory_order_release);
+  Changed();
 }
 
 }  // namespace
@@ -112,6 +127,7 @@ void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons) {
       next = Show(word, event);
     }
   } while (!mouse.compare_exchange_weak(word, next, std::memory_order_release, std::memory_order_relaxed));
+  Changed();
 }
 
 void RecordKey(uint8_t code) { Enqueue(QueueEntry{1, {code, 0}}); }
@@ -119,6 +135,12 @@ void RecordKey(uint8_t code) { Enqueue(QueueEntry{1, {code, 0}}); }
 void RecordExtendedKey(uint8_t code) { Enqueue(QueueEntry{2, {0, code}}); }
 
 void RecordCloseRequest() { RecordExtendedKey(107); }
+
+uint32_t Version() { return version.load(std::memory_order_acquire); }
+
+void WaitForChange(uint32_t seen) { version.wait(seen, std::memory_order_acquire); }
+
+void NoteProgramActivity() { activeSinceKeyPoll = true; }
 
 std::vector<uint8_t> QueuedKeyBytes() {
   std::lock_guard lock(queueLock);
@@ -133,6 +155,7 @@ std::vector<uint8_t> QueuedKeyBytes() {
 void Reset() {
   mouse.store(0, std::memory_order_release);
   pass = ReadingPass{};
+  activeSinceKeyPoll = true;
   std::lock_guard lock(queueLock);
   queueFirst = 0;
   queueCount = 0;
@@ -170,7 +193,17 @@ uint16_t GetMouseButtons() {
   return static_cast<uint16_t>(ShownButtons(word));
 }
 
+// Rests when nothing happened since the previous call (see input.h); the version it returns with is
+// the one the next call compares against, so a change after it is never slept through.
 bool KeyPressed() {
   display::backend::Polled();
+  uint32_t now = version.load(std::memory_order_acquire);
+  // With a key pending there is nothing to wait for: the answer stays true.
+  if (!activeSinceKeyPoll && now == versionAtLastKeyPoll && !keyPending.load(std::memory_order_acquire)) {
+    display::backend::Rest(now);
+    now = version.load(std::memory_order_acquire);
+  }
+  versionAtLastKeyPoll = now;
+  activeSinceKeyPoll = false;
   return keyPending.load(std::memory_order_acquire);
 }

@@ -9,6 +9,11 @@
 //   GetMouseButtons but held for the next one, so a press always goes with a position read after it.
 // - The key queue holds kKeyQueueCapacity entries; when it is full the oldest give way; nothing takes
 //   entries out, so once a key is pending it stays pending.
+// - Resting: every recorded event (mouse, key, close request) counts one input change. A KeyPressed
+//   that follows another with no key pending, no input change and no drawing, page switch or pause
+//   in between (only the table screen's wait does that) lets the backend rest the program's thread
+//   until the next input change; it then returns the current state, as it would have without
+//   resting. The element screen draws every frame, so it never rests.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +42,16 @@ void RecordExtendedKey(uint8_t code);
 
 // A request to close the window: the entry (0, 107).
 void RecordCloseRequest();
+
+// How many input changes have been recorded: a counter that every recorded event increases.
+uint32_t Version();
+
+// Blocks the calling thread until Version() differs from `seen` (at once if it already does). For
+// backends with threads; woken at once by the event, not by a timer.
+void WaitForChange(uint32_t seen);
+
+// The program's thread drew, switched pages or paused: the next KeyPressed must not rest.
+void NoteProgramActivity();
 
 // The bytes of the queued entries, oldest first (tests and tools).
 std::vector<uint8_t> QueuedKeyBytes();

@@ -431,4 +431,6 @@ void Pause(unsigned milliseconds) {
 
 void Polled() {}
 
+void Rest(uint32_t seen) { input::WaitForChange(seen); }
+
 }  // namespace display::backend

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <ostream>
 #include <set>
 #include <string>
@@ -21,7 +24,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override { display::input::Reset(); }
   void TearDown() override {
-    display::headless::SetPollHook({});
+    display::headless::ClearHooks();
     display::input::Reset();
   }
 };
@@ -256,6 +259,74 @@ TEST_F(InputTest, PollsRacingAWriterSeeOnlyWrittenStatesInOrder) {
   EXPECT_LE(bytes.size(), static_cast<size_t>(display::input::kKeyQueueCapacity));
   EXPECT_EQ(bytes.back(), 'a' + last / kEventsPerKey % 26);
   for (const uint8_t b : bytes) EXPECT_TRUE(b >= 'a' && b <= 'z') << int{b};
+}
+
+// --- Resting ---------------------------------------------------------------------------------------
+
+// The kinds of input that end a rest, each as the window thread records it.
+struct WakeCase {
+  const char* name;
+  std::function<void()> record;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* out) { *out << c.name; }
+
+class RestingPoll : public InputTest, public ::testing::WithParamInterface<WakeCase> {};
+
+// A poll with nothing new since the previous one rests until the input arrives, then reports it.
+TEST_P(RestingPoll, RestsUntilTheInputArrives) {
+  using namespace std::chrono_literals;
+  display::headless::SetRestHook(display::input::WaitForChange);  // rest for real, as the window does
+  const uint64_t restsBefore = display::headless::RestCount();
+  KeyPressed();  // the previous poll
+  auto poll = std::async(std::launch::async, [] { return KeyPressed(); });
+  EXPECT_EQ(poll.wait_for(100ms), std::future_status::timeout) << "the poll did not rest";
+  const uint32_t version = display::input::Version();
+  GetParam().record();
+  EXPECT_NE(display::input::Version(), version);
+  ASSERT_EQ(poll.wait_for(2s), std::future_status::ready) << "the input did not wake the rest";
+  const bool key = poll.get();
+  EXPECT_EQ(key, !display::input::QueuedKeyBytes().empty());
+  EXPECT_EQ(display::headless::RestCount(), restsBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RestingPoll,
+    ::testing::Values(WakeCase{"Motion", [] { RecordMouse(100, 50, 0); }},
+                      WakeCase{"Button", [] { RecordMouse(100, 50, 1); }},
+                      WakeCase{"Key", [] { display::input::RecordKey('q'); }},
+                      WakeCase{"CloseRequest", [] { display::input::RecordCloseRequest(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// What the program does between two polls decides whether the second may rest: only nothing at all.
+TEST_F(InputTest, OnlyAPollAfterNothingRests) {
+  InitGraph(3, 4, "TEST");
+  const struct {
+    const char* what;
+    std::function<void()> between;
+    bool rests;
+  } cases[] = {
+      {"nothing", [] {}, true},
+      {"mouse polls", [] { GetMouseX(), GetMouseY(), GetMouseButtons(); }, true},
+      {"a drawing on the visible page", [] { Bar(0, 0, 1, 1); }, false},
+      {"a drawing on a hidden page", [] { SetActivePage(1), SetActivePage(1), Circle(5, 5, 2); }, false},
+      {"a page switch", [] { SetVisualPage(0); }, false},
+      {"a pause", [] { Delay(0); }, false},
+      {"a mouse event", [] { RecordMouse(1, 1, 0); }, false},
+  };
+  for (const auto& c : cases) {
+    KeyPressed();
+    c.between();
+    const uint64_t before = display::headless::RestCount();
+    KeyPressed();
+    EXPECT_EQ(display::headless::RestCount() - before, c.rests ? 1u : 0u) << c.what;
+  }
+  display::input::RecordKey('k');
+  KeyPressed();
+  const uint64_t before = display::headless::RestCount();
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(display::headless::RestCount(), before) << "a pending key is never waited on";
+  CloseGraph();
 }
 
 }  // namespace
