@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: unit, golden-picture,
-# window-thread and end-to-end tests (in Xvfb), the same tests under ASan+UBSan and TSan, and a
-# bounded run of the display layer's fuzz target.
+# window-thread and end-to-end tests (in Xvfb), the Debian package (built, linted, installed, run and
+# purged), the same tests under ASan+UBSan and TSan, and a bounded run of the display layer's fuzz
+# target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,9 @@ step "Release build and the whole suite"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "Debian package: build, lintian, validators, install, run in Xvfb, purge"
+tests/package/check_package.sh
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: unit, golden and headless tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=address,undefined \
