@@ -11,6 +11,7 @@ source scripts/x-session.sh
 trap 'stop_x; rm -rf "$work"' EXIT
 
 scripts/package.sh >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "the package did not build"; }
+shopt -s nullglob
 debs=(dist/*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "dist/ holds ${#debs[@]} packages, not one"
 deb=${debs[0]}
