@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when they are missing.
+# scripts/install-deps.sh [PACKAGE...]   (with names: only those)
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace desktop-file-utils valgrind
   clang libclang-rt-14-dev
+  dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: unit, golden-picture,
-# window-thread and end-to-end tests (in Xvfb), the same tests under ASan+UBSan and TSan, and a
-# bounded run of the display layer's fuzz target.
+# window-thread and end-to-end tests (in Xvfb), the Debian package (built, linted, installed, run and
+# purged), the same tests under ASan+UBSan and TSan, and a bounded run of the display layer's fuzz
+# target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -15,6 +16,9 @@ step "Release build and the whole suite"
 configure build -DCMAKE_BUILD_TYPE=Release
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "Debian package: build, lintian, validators, install, run in Xvfb, purge"
+tests/package/check_package.sh
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: unit, golden and headless tests"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=address,undefined -DTP_BUILD_BENCH=OFF
