@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 fail() { echo "package check: $*" >&2; exit 1; }
 work=$(mktemp -d)
-source scripts/x-session.sh
+source scripts/lib.sh
 trap 'stop_x; rm -rf "$work"' EXIT
 
 scripts/package.sh >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "the package did not build"; }
