@@ -131,6 +131,22 @@ Entry EntryForKey(SDL_Keycode key, uint16_t mod) {
   return 0;
 }
 
+bool IsSilent(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_MODE:  // AltGr on some layouts
+    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+    case SDLK_LGUI: case SDLK_RGUI:
+    case SDLK_PRINTSCREEN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Its scan code as an extended code: the entry only has to be there, the program reads none.
+Entry UntypedEntry(SDL_Scancode scancode) { return E(static_cast<int>(scancode) & 0xFF); }
+
 void RecordEntry(Entry entry) {
   if (entry == 0) return;
   if (entry & kExtended) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL_keycode.h>
+#include <SDL_scancode.h>
 
 #include <cstdint>
 
@@ -18,6 +19,14 @@ inline constexpr Entry kExtended = 0x100;
 // locks, GUI keys and Print Screen, and keys whose entry comes as typed text (printable keys alone or
 // with Shift or AltGr). `mod` is SDL's modifier state at the press.
 Entry EntryForKey(SDL_Keycode key, uint16_t mod);
+
+// Whether a key press adds nothing at all: Shift, Ctrl, Alt (AltGr too), the lock keys, the GUI keys
+// and Print Screen. Every other key adds an entry: by its code, as typed text, or, when neither
+// comes (a dead key alone, Compose, a multimedia key), the entry for an untyped key.
+bool IsSilent(SDL_Keycode key);
+
+// The entry of a key that adds one neither by its code nor as typed text.
+Entry UntypedEntry(SDL_Scancode scancode);
 
 // Adds the entry to the key queue (nothing for 0).
 void RecordEntry(Entry entry);

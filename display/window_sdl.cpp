@@ -4,11 +4,15 @@
 #include "display/core.h"
 #include "display/cp1252.h"
 #include "display/input.h"
-#include "display/keys_sdl.h"
+#include "display/events_sdl.h"
+#include "display/present.h"
+#include "display/present_x11.h"
 #include "display/window_sdl_shared.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -16,7 +20,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace display::window {
@@ -48,16 +53,79 @@ constexpr int kIdleWaitMs = 100;
 // Events handled between two looks at the page, so a flood of them cannot hold presents back.
 constexpr int kEventsPerTurn = 256;
 
+// Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
+[[noreturn]] void EndWithLine(const char* line, std::size_t length) {
+  if (write(STDERR_FILENO, line, length) < 0) {
+    // Nothing more can be said.
+  }
+  _exit(1);
+}
+
 // Xlib's default handler ends the process on any protocol error, such as a wake-up sent to a window
 // while it is being destroyed; none of them is worth ending the program for.
 int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 
 [[noreturn]] int LostServer(Display*) {
   static constexpr char kLine[] = "tabelul-periodic: lost the connection to the X server\n";
-  if (write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
-    // Nothing more can be said.
+  EndWithLine(kLine, sizeof kLine - 1);
+}
+
+[[noreturn]] void LostWindow() {
+  static constexpr char kLine[] = "tabelul-periodic: the window was destroyed by another program\n";
+  EndWithLine(kLine, sizeof kLine - 1);
+}
+
+// The input recorder and what the event filter needs to know of the window. The filter runs on
+// whichever thread produces an event; these are written before it is installed.
+events::Recorder recorder;
+std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
+std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
+std::atomic<bool> closingWindow{false};    // our own SDL_DestroyWindow is under way
+
+// Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
+// it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
+int FilterEvent(void*, SDL_Event* event) {
+  if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
+  if (event->type == SDL_SYSWMEVENT) {
+    const SDL_SysWMmsg* msg = event->syswm.msg;
+    if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
+        msg->msg.x11.event.xdestroywindow.window == xWindow.load(std::memory_order_relaxed) &&
+        !closingWindow.load(std::memory_order_acquire)) {
+      LostWindow();
+    }
+    return 0;
   }
-  _exit(1);
+  const events::Recorder::Taken taken = recorder.Take(*event);
+  if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
+    PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
+  }
+  return taken == events::Recorder::Taken::kNo ? 1 : 0;
+}
+
+// The name of what SDL was asked to open, for the one line of a failure.
+std::string DisplayNames() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX = x11 != nullptr && *x11 != '\0';
+  const bool hasWayland = wayland != nullptr && *wayland != '\0';
+  if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  if (!hasX) return std::string("cannot connect to the Wayland display ") + wayland + " (DISPLAY is not set)";
+  return "cannot connect to the X display " + std::string(x11);
+}
+
+// Runs a start-up step with stderr pointed at /dev/null: the libraries SDL loads print their own
+// complaints there, and a failure must make one line, ours.
+template <typename Step>
+auto Quietly(Step step) {
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  auto result = step();
+  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+  if (null >= 0) close(null);
+  if (saved >= 0) close(saved);
+  return result;
 }
 
 class WindowThread {
@@ -70,7 +138,7 @@ class WindowThread {
       Report(true, "");
       Serve();
       SharedState().serving.store(false, std::memory_order_release);
-      SharedState().stopSent.wait(false, std::memory_order_acquire);  // not while Close is still inside SDL_PushEvent
+      SharedState().stopSent.wait(false, std::memory_order_acquire);  // not while Close is inside SDL_PushEvent
       CleanUp();
     } else {
       CleanUp();
@@ -94,15 +162,16 @@ class WindowThread {
       const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
       SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
     }
+    // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
+    // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     // Before SDL_Init: SDL keeps the handler it finds, calls it from its own, and puts it back when
     // it shuts down, so it stays in force while the connections are closed, when the last errors of
     // a destroyed window arrive.
     XSetErrorHandler(IgnoreProtocolError);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
       if (chosen) return Failed(why);
-      const char* x11 = std::getenv("DISPLAY");
-      why = (x11 == nullptr || *x11 == '\0') ? std::string("no display (DISPLAY is not set)")
-                                            : "cannot connect to the display " + std::string(x11);
+      why = DisplayNames();
       return false;
     }
     initialised_ = true;
@@ -118,7 +187,8 @@ class WindowThread {
       return false;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (usable.w < kWidth + kFrameWidth || usable.h < kHeight + kFrameHeight) flags |= SDL_WINDOW_BORDERLESS;
+    const bool framed = usable.w >= kWidth + kFrameWidth && usable.h >= kHeight + kFrameHeight;
+    if (!framed) flags |= SDL_WINDOW_BORDERLESS;
     window_ = SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                kHeight, flags);
     if (window_ == nullptr) return Failed(why);
@@ -126,6 +196,27 @@ class WindowThread {
     if (type == static_cast<Uint32>(-1)) return Failed(why);
     SharedState().wakeType.store(type, std::memory_order_release);
     SharedState().windowId.store(SDL_GetWindowID(window_), std::memory_order_release);
+
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
+      xDisplay_ = wm.info.x11.display;
+      xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
+      // HiDPI: the desktop's Xft.dpi gives the scale, lowered until the window fits.
+      const char* resources = XResourceManagerString(xDisplay_);
+      const double dpi = present::XftDpi(resources != nullptr ? resources : "");
+      scale_ = present::ScaleFor(dpi, usable.w, usable.h, framed ? kFrameWidth : 0, framed ? kFrameHeight : 0);
+      if (scale_ > 1) {
+        SDL_SetWindowSize(window_, kWidth * scale_, kHeight * scale_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
+    recorder.Reset();
+    recorder.SetScale(scale_);
+    recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
+    SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetEventFilter(FilterEvent, nullptr);
+    if (!ChoosePresentPath(why)) return false;
 
     cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // none under drivers without cursors
     if (cursor_ != nullptr) SDL_SetCursor(cursor_);
@@ -135,14 +226,36 @@ class WindowThread {
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
-    const SDL_Keymod mods = SDL_GetModState();
-    shift_ = mods & KMOD_SHIFT;
-    ctrl_ = mods & KMOD_CTRL;
 
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     Present();
     return true;
+  }
+
+  // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
+  // visual (30-bit deep colour, colour-mapped 8-bit screens). Only when neither works, a failure.
+  bool ChoosePresentPath(std::string& why) {
+    bool trueColour = true;
+    int depth = 0;
+    if (xDisplay_ != nullptr) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(xDisplay_, xWindow.load(std::memory_order_relaxed), &attributes) != 0) {
+        trueColour = attributes.visual->c_class == TrueColor;
+        depth = attributes.depth;
+      }
+    }
+    if (trueColour && SDL_GetWindowSurface(window_) != nullptr) return true;
+    const std::string sdlWhy = SDL_GetError();
+    if (xDisplay_ == nullptr) {
+      why = "cannot show the window: " + sdlWhy;
+      return false;
+    }
+    xPresenter_ = std::make_unique<x11::Presenter>();
+    std::string xWhy;
+    if (xPresenter_->Open(xDisplay_, xWindow.load(std::memory_order_relaxed), scale_, xWhy)) return true;
+    why = "cannot show the window on a " + std::to_string(depth) + "-bit screen: " + xWhy;
+    return false;
   }
 
   bool Failed(std::string& why) {
@@ -161,10 +274,15 @@ class WindowThread {
 
   void CleanUp() {
     SharedState().windowId.store(0, std::memory_order_release);
+    closingWindow.store(true, std::memory_order_release);
+    SDL_SetEventFilter(nullptr, nullptr);
+    xPresenter_.reset();
     if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
     if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
+    xWindow.store(0, std::memory_order_relaxed);
+    closingWindow.store(false, std::memory_order_release);
   }
 
   // Presents when the page is dirty and a refresh period has passed; otherwise waits for events.
@@ -191,20 +309,23 @@ class WindowThread {
     }
   }
 
-  // Copies the visible page and puts it on the window surface, converting through the palette.
+  // Copies the visible page and puts it on the window, converting through the palette.
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
     CopyVisiblePage(page_.data());
+    if (xPresenter_ != nullptr) {
+      xPresenter_->Present(page_.data());
+      SharedState().presents.fetch_add(1, std::memory_order_release);
+      return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
     if (surface == nullptr) return;
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-      const int width = std::min(surface->w, kWidth), height = std::min(surface->h, kHeight);
-      for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-        IndicesToXrgb(page_.data() + y * kWidth, row, static_cast<size_t>(width));
-      }
+      IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
+      present::CopyScaled(xrgb_.data(), kWidth, kHeight, std::min(scale_, surface->w / kWidth), surface->pixels,
+                          surface->pitch);
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
       if (!PresentIndexed(surface)) return;
@@ -217,22 +338,16 @@ class WindowThread {
   // Any other surface format: an 8-bit surface with the palette, blitted (and converted) by SDL.
   bool PresentIndexed(SDL_Surface* surface) {
     if (indexed_ == nullptr) {
-      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 8, SDL_PIXELFORMAT_INDEX8);
+      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth * scale_, kHeight * scale_, 8, SDL_PIXELFORMAT_INDEX8);
       if (indexed_ == nullptr) return false;
-      std::array<uint8_t, 256> indices;
-      std::array<uint32_t, 256> rgb;
-      for (int i = 0; i < 256; ++i) indices[i] = static_cast<uint8_t>(i);
-      IndicesToXrgb(indices.data(), rgb.data(), rgb.size());
       std::array<SDL_Color, 256> colours;
       for (int i = 0; i < 256; ++i) {
-        colours[i] = SDL_Color{static_cast<Uint8>(rgb[i] >> 16), static_cast<Uint8>(rgb[i] >> 8),
-                               static_cast<Uint8>(rgb[i]), 255};
+        const uint32_t rgb = kPalette[i];
+        colours[i] = SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
       }
       SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
     }
-    for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(static_cast<uint8_t*>(indexed_->pixels) + y * indexed_->pitch, page_.data() + y * kWidth, kWidth);
-    }
+    present::CopyScaled(page_.data(), kWidth, kHeight, scale_, indexed_->pixels, indexed_->pitch);
     return SDL_BlitSurface(indexed_, nullptr, surface, nullptr) == 0;
   }
 
@@ -251,115 +366,35 @@ class WindowThread {
     SharedState().keptImage = std::move(image);
   }
 
+  // Events that reach the queue: repaints and our own events, and input that was put there without
+  // passing the filter.
   void Handle(const SDL_Event& event) {
-    switch (event.type) {
-      case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
-        break;
-      case SDL_MOUSEMOTION:
-        if (!LeavesNext()) RecordMouse(event.motion.x, event.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                             : event.button.button == SDL_BUTTON_RIGHT  ? 2
-                             : event.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                        : 0;
-        if (bit == 0) break;  // extra buttons are not part of the state
-        buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
-        RecordMouse(event.button.x, event.button.y);
-        break;
+    if (event.type == SharedState().wakeType.load(std::memory_order_relaxed)) {
+      if (event.user.code == kSettleCode) {
+        settlePending.store(false);
+        recorder.Settle();
+      } else if (event.user.code == kFlushCode) {
+        recorder.Settle();
+        std::lock_guard lock(SharedState().flushLock);
+        SharedState().flushedTicket = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1));
+        SharedState().flushed.notify_all();
       }
-      case SDL_MOUSEWHEEL:
-        RecordMouse(event.wheel.mouseX, event.wheel.mouseY);
-        break;
-      case SDL_KEYDOWN: {
-        TrackModifiers(event.key.keysym.mod);
-        const keys::Entry entry = keys::EntryForKey(event.key.keysym.sym, event.key.keysym.mod);
-        keys::RecordEntry(entry);
-        // The same key may also come as text (Alt or Ctrl with a printable key, Shift with the
-        // keypad): its entry is in already.
-        swallowText_ = entry != 0;
-        break;
-      }
-      case SDL_KEYUP:
-        TrackModifiers(event.key.keysym.mod);
-        swallowText_ = false;
-        break;
-      case SDL_TEXTINPUT:
-        if (!swallowText_) {
-          for (const char c : cp1252::FromUtf8(event.text.text)) input::RecordKey(static_cast<uint8_t>(c));
-        }
-        swallowText_ = false;
-        break;
-      default:  // SDL_QUIT among them: only CloseGraph ends the window
-        if (event.type == SharedState().wakeType.load(std::memory_order_relaxed) && event.user.code == kFlushCode) {
-          std::lock_guard lock(SharedState().flushLock);
-          SharedState().flushedTicket = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1));
-          SharedState().flushed.notify_all();
-        }
-        break;
+      return;
     }
-  }
-
-  void HandleWindowEvent(const SDL_WindowEvent& event) {
-    switch (event.event) {
-      case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        SharedState().dirty.store(true, std::memory_order_release);
-        break;
-      case SDL_WINDOWEVENT_CLOSE:
-        input::RecordCloseRequest();  // the window stays open until CloseGraph
-        break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Modifier keys pressed or released while another window had the focus sent us no events.
-        TrackModifiers(static_cast<Uint16>(SDL_GetModState()));
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Shift and Ctrl follow the key events in queue order; SDL's global state runs ahead of them.
-  void TrackModifiers(Uint16 mod) {
-    shift_ = mod & KMOD_SHIFT;
-    ctrl_ = mod & KMOD_CTRL;
-  }
-
-  // Writes the mouse state for an event at (x, y); events outside the drawing area (a release after
-  // the pointer left with the button down) leave it as it was.
-  void RecordMouse(Sint32 x, Sint32 y) {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-    const uint16_t bits = static_cast<uint16_t>(buttons_ | (shift_ ? 8 : 0) | (ctrl_ ? 16 : 0));
-    input::RecordMouse(static_cast<uint16_t>(x), static_cast<uint16_t>(y), bits);
-  }
-
-  // Whether the next queued event, wake events aside, is the pointer leaving the window. SDL puts a
-  // motion clamped to the window's edge just before it, which is not where the pointer went.
-  bool LeavesNext() {
-    std::array<SDL_Event, 8> next;
-    const int count = SDL_PeepEvents(next.data(), static_cast<int>(next.size()), SDL_PEEKEVENT, SDL_FIRSTEVENT,
-                                     SDL_LASTEVENT);
-    const Uint32 wake = SharedState().wakeType.load(std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) {
-      if (next[i].type == wake) continue;
-      return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_LEAVE;
-    }
-    return false;
+    if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
+    if (event.type == SDL_WINDOWEVENT) SharedState().dirty.store(true, std::memory_order_release);
   }
 
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   SDL_Surface* indexed_ = nullptr;
+  Display* xDisplay_ = nullptr;
+  std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
+  int scale_ = 1;
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  uint16_t buttons_ = 0;
-  bool shift_ = false;
-  bool ctrl_ = false;
-  bool swallowText_ = false;
+  std::vector<uint32_t> xrgb_ = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.

@@ -12,10 +12,11 @@
 
 namespace display::window {
 
-// Codes of the user events of our registered type: a wake (repaint soon, or look at `stopping`), or
-// a flush for the tests.
+// Codes of the user events of our registered type: a wake (repaint soon, or look at `stopping`), a
+// flush for the tests, and a settle (record the input the event filter held back).
 inline constexpr int32_t kWakeCode = 0;
 inline constexpr int32_t kFlushCode = 1;
+inline constexpr int32_t kSettleCode = 2;
 
 // The rules:
 // - Only the window thread calls SDL, except SDL_PushEvent (safe from any thread), which the

@@ -126,7 +126,8 @@ class WindowTest : public ::testing::Test {
       ASSERT_EQ(SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0, 0),
                 static_cast<int>(events.size()));
     } else {
-      for (SDL_Event& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      // Input is taken by the window's event filter as it is pushed (0: kept out of the queue).
+      for (SDL_Event& e : events) ASSERT_GE(SDL_PushEvent(&e), 0) << SDL_GetError();
     }
     ASSERT_TRUE(Flush(kDeadline)) << "the window thread did not handle the events";
   }

@@ -1,0 +1,149 @@
+// SDL's input events into the input state, in the order SDL produces them.
+#include "display/events_sdl.h"
+
+#include "display/core.h"
+#include "display/cp1252.h"
+#include "display/input.h"
+#include "display/keys_sdl.h"
+
+namespace display::events {
+
+Recorder::Taken Recorder::Take(const SDL_Event& event) {
+  std::lock_guard guard(lock_);
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      PayOwedKey();
+      RecordHeldMotion();
+      motionHeld_ = true;
+      heldX_ = event.motion.x;
+      heldY_ = event.motion.y;
+      return Taken::kYesSettleLater;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      PayOwedKey();
+      RecordHeldMotion();
+      const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                           : event.button.button == SDL_BUTTON_RIGHT  ? 2
+                           : event.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                      : 0;
+      if (bit == 0) return Taken::kYes;  // extra buttons are not part of the state
+      buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+      RecordMouse(event.button.x, event.button.y);
+      return Taken::kYes;
+    }
+    case SDL_MOUSEWHEEL:
+      PayOwedKey();
+      RecordHeldMotion();
+      RecordMouse(event.wheel.mouseX, event.wheel.mouseY);
+      return Taken::kYes;
+    case SDL_KEYDOWN: {
+      PayOwedKey();
+      RecordHeldMotion();
+      const SDL_Keysym& key = event.key.keysym;
+      shift_ = key.mod & KMOD_SHIFT;  // Shift and Ctrl follow the key events in order; SDL's
+      ctrl_ = key.mod & KMOD_CTRL;    // global state runs ahead of them
+      const keys::Entry entry = keys::EntryForKey(key.sym, key.mod);
+      keys::RecordEntry(entry);
+      // The same key may also come as text (Alt or Ctrl with a printable key, Shift with the
+      // keypad): its entry is in already. A key with no entry by its code owes one until its text
+      // comes; a dead key, Compose or a multimedia key sends none.
+      swallowText_ = entry != 0;
+      keyOwed_ = entry == 0 && !keys::IsSilent(key.sym);
+      owedScancode_ = key.scancode;
+      return keyOwed_ ? Taken::kYesSettleLater : Taken::kYes;
+    }
+    case SDL_KEYUP:
+      PayOwedKey();
+      RecordHeldMotion();
+      shift_ = event.key.keysym.mod & KMOD_SHIFT;
+      ctrl_ = event.key.keysym.mod & KMOD_CTRL;
+      swallowText_ = false;
+      return Taken::kYes;
+    case SDL_TEXTINPUT:
+      RecordHeldMotion();
+      if (!swallowText_) {
+        for (const char c : cp1252::FromUtf8(event.text.text)) input::RecordKey(static_cast<uint8_t>(c));
+      }
+      swallowText_ = false;
+      keyOwed_ = false;
+      return Taken::kYes;
+    case SDL_TEXTEDITING:  // an input method composing: what it makes comes as text
+      return Taken::kYes;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return Taken::kNo;  // repaints, for the window thread
+        case SDL_WINDOWEVENT_LEAVE:
+          motionHeld_ = false;  // the motion just before it was clamped to the edge
+          return Taken::kYes;
+        case SDL_WINDOWEVENT_CLOSE:
+          PayOwedKey();
+          RecordHeldMotion();
+          input::RecordCloseRequest();  // the window stays open until CloseGraph
+          return Taken::kYes;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+          // Modifier keys pressed or released while another window had the focus sent no events.
+          const SDL_Keymod mod = SDL_GetModState();
+          shift_ = mod & KMOD_SHIFT;
+          ctrl_ = mod & KMOD_CTRL;
+          return Taken::kYes;
+        }
+        default:
+          return Taken::kYes;
+      }
+    default:
+      // Anything else SDL makes (quit, clipboard, key map changes...) is of no use to the program
+      // and must not fill the queue either. Only our own user events stay; the caller passes them.
+      return Taken::kYes;
+  }
+}
+
+void Recorder::Settle() {
+  std::lock_guard guard(lock_);
+  PayOwedKey();
+  RecordHeldMotion();
+}
+
+void Recorder::SetScale(int scale) {
+  std::lock_guard guard(lock_);
+  scale_ = scale < 1 ? 1 : scale;
+}
+
+void Recorder::TrackModifiers(uint16_t mod) {
+  std::lock_guard guard(lock_);
+  shift_ = mod & KMOD_SHIFT;
+  ctrl_ = mod & KMOD_CTRL;
+}
+
+void Recorder::Reset() {
+  std::lock_guard guard(lock_);
+  buttons_ = 0;
+  swallowText_ = false;
+  motionHeld_ = false;
+  keyOwed_ = false;
+}
+
+// Writes the mouse state for an event at window pixel (x, y); events outside the drawing area (a
+// release after the pointer left with the button down) leave it as it was.
+void Recorder::RecordMouse(int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= kWidth * scale_ || y >= kHeight * scale_) return;
+  const uint16_t bits = static_cast<uint16_t>(buttons_ | (shift_ ? 8 : 0) | (ctrl_ ? 16 : 0));
+  input::RecordMouse(static_cast<uint16_t>(x / scale_), static_cast<uint16_t>(y / scale_), bits);
+}
+
+void Recorder::RecordHeldMotion() {
+  if (!motionHeld_) return;
+  motionHeld_ = false;
+  RecordMouse(heldX_, heldY_);
+}
+
+void Recorder::PayOwedKey() {
+  if (!keyOwed_) return;
+  keyOwed_ = false;
+  keys::RecordEntry(keys::UntypedEntry(owedScancode_));
+}
+
+}  // namespace display::events

@@ -1,0 +1,46 @@
+// Presenting the page through Xlib, in the window's own visual: the path for screens whose visual
+// SDL's window surface does not take (30-bit deep colour, 8-bit colour maps). Window thread only.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace display::x11 {
+
+class Presenter {
+ public:
+  Presenter() = default;
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Prepares to draw on the window at the scale: the palette's pixel values in its visual (colour
+  // cells allocated where the visual has a colour map) and an image to send. False, with the reason,
+  // when the visual cannot be drawn on.
+  bool Open(Display* display, ::Window window, int scale, std::string& why);
+
+  // Sends the page (kWidth x kHeight palette indices) to the window.
+  void Present(const uint8_t* page);
+
+  // The window's depth in bits, once opened.
+  int Depth() const { return depth_; }
+
+ private:
+  bool AllocateColours(Visual* visual, Colormap colormap, int mapEntries);
+
+  Display* display_ = nullptr;
+  ::Window window_ = 0;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  int scale_ = 1;
+  int depth_ = 0;
+  bool direct_ = false;  // the image's pixels can be written as 8-, 16- or 32-bit words
+  std::array<unsigned long, 256> pixels_{};
+  std::vector<uint8_t> converted_;  // one page in the image's pixel size, before scaling
+};
+
+}  // namespace display::x11
