@@ -43,7 +43,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       shift_ = key.mod & KMOD_SHIFT;  // Shift and Ctrl follow the key events in order; SDL's
       ctrl_ = key.mod & KMOD_CTRL;    // global state runs ahead of them
       const keys::Entry entry = keys::EntryForKey(key.sym, key.mod);
-      keys::RecordEntry(entry);
+      AddEntry(entry);
       // The same key may also come as text (Alt or Ctrl with a printable key, Shift with the
       // keypad): its entry is in already. A key with no entry by its code owes one until its text
       // comes; a dead key, Compose or a multimedia key sends none.
@@ -62,7 +62,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       RecordHeldMotion();
       if (!swallowText_) {
-        for (const char c : cp1252::FromUtf8(event.text.text)) input::RecordKey(static_cast<uint8_t>(c));
+        for (const char c : cp1252::FromUtf8(event.text.text)) AddEntry(static_cast<uint8_t>(c));
       }
       swallowText_ = false;
       keyOwed_ = false;
@@ -107,6 +107,13 @@ void Recorder::Settle() {
   RecordHeldMotion();
 }
 
+void Recorder::TakeKeyRelease(bool silent) {
+  std::lock_guard guard(lock_);
+  PayOwedKey();
+  if (!silent && entriesSinceRelease_ == 0) AddEntry(keys::UntypedEntry(SDL_SCANCODE_UNKNOWN));
+  entriesSinceRelease_ = 0;
+}
+
 void Recorder::SetScale(int scale) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
@@ -124,6 +131,7 @@ void Recorder::Reset() {
   swallowText_ = false;
   motionHeld_ = false;
   keyOwed_ = false;
+  entriesSinceRelease_ = 0;
 }
 
 // Writes the mouse state for an event at window pixel (x, y); events outside the drawing area (a
@@ -143,7 +151,13 @@ void Recorder::RecordHeldMotion() {
 void Recorder::PayOwedKey() {
   if (!keyOwed_) return;
   keyOwed_ = false;
-  keys::RecordEntry(keys::UntypedEntry(owedScancode_));
+  AddEntry(keys::UntypedEntry(owedScancode_));
+}
+
+void Recorder::AddEntry(uint16_t entry) {
+  if (entry == 0) return;
+  keys::RecordEntry(entry);
+  ++entriesSinceRelease_;
 }
 
 }  // namespace display::events

@@ -28,6 +28,11 @@ class Recorder {
   // Records what Take held back: call once the events produced with it have been taken.
   void Settle();
 
+  // The X server's own record of a key released: SDL gives no event at all for some presses (keys
+  // it has no scan code for, a dead key its input method took), so a release that follows no entry
+  // adds one, unless the key is silent (a modifier, a lock, Print Screen).
+  void TakeKeyRelease(bool silent);
+
   // Page pixels per window pixel: mouse positions are divided by it.
   void SetScale(int scale);
 
@@ -41,6 +46,7 @@ class Recorder {
   void RecordMouse(int32_t x, int32_t y);
   void RecordHeldMotion();
   void PayOwedKey();
+  void AddEntry(uint16_t entry);
 
   std::mutex lock_;
   int scale_ = 1;
@@ -52,6 +58,7 @@ class Recorder {
   int32_t heldX_ = 0, heldY_ = 0;
   bool keyOwed_ = false;
   SDL_Scancode owedScancode_ = SDL_SCANCODE_UNKNOWN;
+  int entriesSinceRelease_ = 0;
 };
 
 }  // namespace display::events

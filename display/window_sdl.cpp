@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -88,10 +90,15 @@ int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
   if (event->type == SDL_SYSWMEVENT) {
     const SDL_SysWMmsg* msg = event->syswm.msg;
-    if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify &&
-        msg->msg.x11.event.xdestroywindow.window == xWindow.load(std::memory_order_relaxed) &&
+    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return 0;
+    XEvent x = msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed) &&
         !closingWindow.load(std::memory_order_acquire)) {
       LostWindow();
+    }
+    if (x.type == KeyRelease) {
+      const KeySym key = XLookupKeysym(&x.xkey, 0);
+      recorder.TakeKeyRelease(IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
     }
     return 0;
   }

@@ -6,9 +6,11 @@
 #include "display/graph.h"
 #include "data/elemente.h"
 #include "screens/tabel.h"
+#include "tests/support/picture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -413,6 +415,220 @@ TEST_F(EndToEnd, LostXConnectionGivesOneLineAndStatusOne) {
   const std::string err = p.Stderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
+}
+
+// --- Hostile desktops ---------------------------------------------------------------------------
+
+// The screen position and size of the program's window, as xflood takes them.
+std::string WindowBox(const XSession& session, Program& p) {
+  const std::string info = session.Run("xwininfo -id " + p.FindWindow()).out;
+  const auto field = [&](const std::string& name) {
+    const auto at = info.find(name);
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + name.size()));
+  };
+  return std::to_string(field("Absolute upper-left X:")) + " " + std::to_string(field("Absolute upper-left Y:")) +
+         " " + std::to_string(field("Width:")) + " " + std::to_string(field("Height:"));
+}
+
+// 30-bit (deep colour) screens show the table in the palette's colours (exactly widened; the
+// screenshot tool narrows 10 bits back to 8 and may land one below); 8-bit ones in the colours the
+// server allows: every cell in a colour, the empty grid black.
+TEST(EndToEndVisual, DeepColourAndEightBitScreensShowTheTable) {
+  for (const int depth : {30, 8}) {
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    XSession screen(1024, 768, depth);
+    ASSERT_TRUE(screen.Ready());
+    Program p(screen);
+    ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
+    std::string wrong;
+    const auto shown = [&](const Image& image) {
+      for (int z = 1; z <= NumarElemente; ++z) {
+        const auto [x, y] = CellProbe(Elemente[z].Pozitie);
+        const uint32_t seen = image.At(x, y), want = Shown(CuloareCelula(z));
+        bool close = true;
+        for (int shift : {0, 8, 16}) close = close && std::abs(int(seen >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 1;
+        if (depth == 30 ? !close : seen == 0) return wrong = Elemente[z].Simbol, false;
+      }
+      const auto [ex, ey] = CellCentre(150);  // an empty grid position
+      return image.At(ex, ey) == 0u;
+    };
+    EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && shown(*s); }, kShort))
+        << "first wrong: " << wrong << "; stderr: " << p.Stderr();
+    p.Key("q");
+    const auto exit = p.WaitExit(kShort);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 0) << p.Stderr();
+  }
+}
+
+// A stopped program's X connection fills with 100,000 motions and then a key; resumed, it must
+// still see the key.
+TEST_F(EndToEnd, KeyAfterABacklogOfMotionsWhileStoppedEnds) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const std::string box = WindowBox(session, p);
+  ASSERT_EQ(kill(p.Pid(), SIGSTOP), 0);
+  session.Run(std::string(TP_XFLOOD_PATH) + " 100000 0 " + box, Seconds(120));
+  p.Key("a");
+  ASSERT_EQ(kill(p.Pid(), SIGCONT), 0);
+  ExpectEndsWith(p, 0);
+}
+
+TEST_F(EndToEnd, RightClickAfter200000MotionsReturnsToTheTable) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const auto [fx, fy] = CellCentre(62);
+  p.Click(fx, fy, 1);
+  ASSERT_TRUE(WaitForElectrons(p, {{1, 2}, {2, 8}, {3, 14}, {4, 2}}));
+  session.Run(std::string(TP_XFLOOD_PATH) + " 200000 0 " + WindowBox(session, p), Seconds(120));
+  p.Click(100, 100, 3);
+  EXPECT_TRUE(WaitForTable(p)) << "the right click was lost";
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
+TEST_F(EndToEnd, WindowDestroyedByAnotherClientGivesOneLineAndStatusOne) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const auto destroyed = std::chrono::steady_clock::now();
+  session.Run(std::string(TP_XDESTROY_PATH) + " " + p.FindWindow());
+  const auto exit = p.WaitExit(Seconds(5));
+  ASSERT_TRUE(exit.has_value()) << "the program ran on without its window";
+  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, std::chrono::seconds(1));
+  EXPECT_EQ(*exit, 1);
+  const std::string err = p.Stderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
+}
+
+// Keys that type nothing and have no code of their own still end the program.
+class UntypedKey : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UntypedKey, EndsTheProgram) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  p.Key(GetParam());
+  ExpectEndsWith(p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UntypedKey, ::testing::Values("dead_acute", "Multi_key", "XF86AudioMute"));
+
+TEST(EndToEndFailure, OnlyAWaylandDisplayNamedGivesOneLineNamingIt) {
+  const std::string cmd = "env -u DISPLAY WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/tmp timeout 10 " + ProgramPath() +
+                          " 2>&1 >/dev/null; echo \"status=$?\"";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  const auto status = out.rfind("status=");
+  ASSERT_NE(status, std::string::npos);
+  EXPECT_EQ(out.substr(status), "status=1\n") << out;
+  const std::string err = out.substr(0, status);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
+  EXPECT_NE(err.find("Wayland display wayland-9"), std::string::npos) << err;
+}
+
+// --- Rest and HiDPI ------------------------------------------------------------------------------
+
+// CPU time of a process in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stol(field);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The table screen waits without spending a core, and a click and a key after the rest are seen.
+TEST_F(EndToEnd, TableRestsAndWakesForAClickAndAKey) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const double before = CpuSeconds(p.Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double spent = CpuSeconds(p.Pid()) - before;
+  EXPECT_LT(spent, 0.3) << "the table screen spent " << spent << " s of CPU in 3 s of waiting";
+  const auto [fx, fy] = CellCentre(62);
+  p.Click(fx, fy, 1);
+  EXPECT_TRUE(WaitForElectrons(p, {{1, 2}, {2, 8}, {3, 14}, {4, 2}}));
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
+// At Xft.dpi 192 on a screen large enough, the page shows at twice its size, each pixel a 2 x 2 block,
+// and clicks land where they are shown.
+TEST(EndToEndHiDpi, DoubleResolutionDesktopShowsThePageTwiceAsLarge) {
+  XSession screen(1920, 1200);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program p(screen);
+  ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
+  const std::string info = screen.Run("xwininfo -id " + p.FindWindow()).out;
+  EXPECT_NE(info.find("Width: 1280\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 960\n"), std::string::npos) << info;
+
+  const auto golden = picture::LoadPng(std::string(TP_GOLDEN_DIR) + "/screen_table.png");
+  ASSERT_TRUE(golden.has_value());
+  std::string mismatch;
+  const auto matches = [&](const Image& s) {
+    if (s.width != 1280 || s.height != 960) return mismatch = "size", false;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint32_t want = display::kPalette[golden->pixels[static_cast<size_t>(y) * 640 + x]];
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            if (s.At(2 * x + dx, 2 * y + dy) != want) {
+              mismatch = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+              return false;
+            }
+          }
+        }
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && matches(*s); }, kShort)) << mismatch;
+
+  // A click at twice iron's position opens iron: a screenshot halved shows its four shells.
+  const auto [fx, fy] = CellCentre(62);
+  p.Click(2 * fx, 2 * fy, 1);
+  std::map<int, int> seen;
+  EXPECT_TRUE(WaitFor([&] {
+    auto s = p.Screenshot();
+    if (!s || s->width != 1280) return false;
+    Image half{640, 480, std::vector<uint32_t>(640 * 480)};
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) half.pixels[static_cast<size_t>(y) * 640 + x] = s->At(2 * x, 2 * y);
+    }
+    seen = ElectronsPerShell(half);
+    return seen == std::map<int, int>{{1, 2}, {2, 8}, {3, 14}, {4, 2}};
+  }, kShort)) << "shells seen: " << seen.size();
+  p.Key("q");
+  const auto exit = p.WaitExit(kShort);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0);
+}
+
+TEST(EndToEndHiDpi, DoubleResolutionOnASmallScreenKeepsTheDrawingAreaSize) {
+  XSession screen(1024, 768);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program p(screen);
+  ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
+  const std::string info = screen.Run("xwininfo -id " + p.FindWindow()).out;
+  EXPECT_NE(info.find("Width: 640\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 480\n"), std::string::npos) << info;
+  p.Key("q");
+  const auto exit = p.WaitExit(kShort);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0);
 }
 
 }  // namespace

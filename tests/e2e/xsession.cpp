@@ -85,7 +85,7 @@ bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds s
 std::string ProgramPath() { return TP_PROGRAM_PATH; }
 std::string ResourceDir() { return TP_E2E_DIR; }
 
-XSession::XSession(int width, int height) {
+XSession::XSession(int width, int height, int depth) {
   // Xvfb picks a free display number itself and writes it on the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -94,7 +94,7 @@ XSession::XSession(int width, int height) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
-                                   std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                   std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
                                    "-nolisten", "tcp", "-noreset"};
   auto argv = CStrings(args);
   const int rc = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv.data(), environ);
@@ -131,6 +131,10 @@ XSession::~XSession() {
 }
 
 void XSession::KillServer() { Kill(xvfb_); }
+
+bool XSession::MergeResource(const std::string& line) const {
+  return Run("echo " + Quote(line) + " | xrdb -merge").status == 0;
+}
 
 Result XSession::Run(const std::string& command, Seconds timeout) const {
   const std::string full = "DISPLAY=" + display_ + " timeout " + std::to_string(timeout.count()) + " sh -c " +

@@ -34,7 +34,7 @@ bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds s
 // Xvfb on a free display number, with openbox and our own configuration; both end with the object.
 class XSession {
  public:
-  explicit XSession(int width = 1024, int height = 768);
+  explicit XSession(int width = 1024, int height = 768, int depth = 24);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -47,6 +47,9 @@ class XSession {
 
   // Kills the X server (for the lost-connection test).
   void KillServer();
+
+  // Sets an X resource of the desktop (as `xrdb -merge` does), e.g. "Xft.dpi: 192".
+  bool MergeResource(const std::string& line) const;
 
  private:
   pid_t xvfb_ = -1;
