@@ -169,6 +169,10 @@ class WindowThread {
       const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
       SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
     }
+    // Without a session bus, libdbus would fork dbus-launch (searching every PATH entry) to start
+    // one on our display, a few milliseconds of the start and a daemon nobody asked for; SDL then
+    // goes on without the bus, as it does anyway when none can be had.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
     // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
     // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
