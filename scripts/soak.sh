@@ -38,5 +38,5 @@ fi
 
 configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTP_SANITIZE=address,undefined -DTP_BUILD_BENCH=OFF
 build build-asan soak_frames >/dev/null
-ASAN_OPTIONS=detect_leaks=1 build-asan/tests/soak/soak_frames 1000000 || { echo "FAIL: headless frames"; status=1; }
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" ASAN_OPTIONS=detect_leaks=1 build-asan/tests/soak/soak_frames 1000000 || { echo "FAIL: headless frames"; status=1; }
 exit $status

@@ -23,7 +23,20 @@ tests/package/check_package.sh
 step "AddressSanitizer + UndefinedBehaviorSanitizer: unit, golden and headless tests"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=address,undefined -DTP_BUILD_BENCH=OFF
 build build-asan
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(e2e|install)\.'
+# The program itself under LeakSanitizer against a real display, and with none: exit statuses 0 and
+# 1 and no leak report (third-party leaks at exit are suppressed, see tests/lsan.supp).
+x_session
+ASAN_OPTIONS=detect_leaks=1 build-asan/tabelul-periodic 2>build-asan/leaks.txt &
+pid=$!
+window_of "$pid" >/dev/null && xdotool key q
+wait "$pid" || { cat build-asan/leaks.txt; echo "ASan run of the program against Xvfb failed"; exit 1; }
+stop_x
+status=0
+DISPLAY=:4095 ASAN_OPTIONS=detect_leaks=1 build-asan/tabelul-periodic 2>build-asan/leaks.txt || status=$?
+[ "$status" -eq 1 ] && ! grep -q LeakSanitizer build-asan/leaks.txt ||
+  { cat build-asan/leaks.txt; echo "ASan run without a display: status $status"; exit 1; }
 
 step "ThreadSanitizer: display, input, window-thread and control-flow tests"
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DTP_SANITIZE=thread -DTP_BUILD_BENCH=OFF
