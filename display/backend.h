@@ -2,6 +2,7 @@
 // program, a headless stand-in in the tests. Exactly one backend is linked into each binary.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ void Pause(unsigned milliseconds);
 
 // Called by each input poll; lets the headless backend script input deterministically.
 void Polled();
+
+// The program's thread has nothing to do but wait for input: returns once the input state's
+// version differs from `seen` (at once if it already does). See display::input::Version().
+void Rest(uint32_t seen);
 
 }  // namespace display::backend

@@ -8,6 +8,7 @@
 
 #include "display/backend.h"
 #include "display/core.h"
+#include "display/input.h"
 #include "display/text.h"
 
 #include <array>
@@ -31,6 +32,7 @@ int PageNumber(uint16_t page) { return page < display::kPageCount ? page : 0; }
 template <typename Draw>
 void DrawOnActivePage(Draw draw) {
   if (!open) return;
+  display::input::NoteActivity();
   std::lock_guard lock(display::PageLock());
   const int page = display::ActivePage();
   draw(display::PageCanvas(page));
@@ -67,12 +69,14 @@ int16_t GetMaxY() { return display::kHeight - 1; }
 
 void SetActivePage(uint16_t page) {
   if (!open) return;
+  display::input::NoteActivity();
   std::lock_guard lock(display::PageLock());
   display::SelectActivePage(PageNumber(page));
 }
 
 void SetVisualPage(uint16_t page) {
   if (!open) return;
+  display::input::NoteActivity();
   std::lock_guard lock(display::PageLock());
   display::SelectVisiblePage(PageNumber(page));
   display::WakeWindow();
@@ -166,7 +170,10 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
 
 // --- Time and chance ----------------------------------------------------------------------------
 
-void Delay(uint16_t milliseconds) { display::backend::Pause(milliseconds); }
+void Delay(uint16_t milliseconds) {
+  display::input::NoteActivity();
+  display::backend::Pause(milliseconds);
+}
 
 void Randomize() {
   const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(

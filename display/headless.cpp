@@ -61,4 +61,7 @@ void Polled() {
   if (pollHook) pollHook();
 }
 
+// Nothing to wait for without a window: the tests script their input through the poll hook.
+void Rest(uint32_t) {}
+
 }  // namespace display::backend

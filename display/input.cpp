@@ -83,6 +83,19 @@ int queueFirst = 0;
 int queueCount = 0;
 std::atomic<bool> keyPending{false};
 
+// --- Resting -------------------------------------------------------------------------------------
+// Every recorded event bumps the version (any thread); the program's thread counts its own drawing,
+// page switches and pauses. A KeyPressed that finds both as its previous call left them has nothing
+// new to act on, and rests until the next input event.
+
+std::atomic<uint32_t> version{0};
+uint64_t activity = 0;  // program's thread
+bool pollSeen = false;  // the fields below hold the previous KeyPressed's view
+uint64_t pollActivity = 0;
+uint32_t pollVersion = 0;
+
+void Bump() { version.fetch_add(1, std::memory_order_acq_rel); }
+
 void Enqueue(KeyEntry entry) {
   std::lock_guard lock(queueLock);
   if (queueCount == kKeyQueueCapacity) {  // the oldest gives way
@@ -92,6 +105,7 @@ void Enqueue(KeyEntry entry) {
   queue[(queueFirst + queueCount) % kKeyQueueCapacity] = entry;
   ++queueCount;
   keyPending.store(true, std::memory_order_release);
+  Bump();
 }
 
 }  // namespace
@@ -108,6 +122,7 @@ void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons) {
       next = Show(word, event);
     }
   } while (!mouse.compare_exchange_weak(word, next, std::memory_order_release, std::memory_order_relaxed));
+  Bump();
 }
 
 void RecordKey(uint8_t code) { Enqueue(KeyEntry{1, {code, 0}}); }
@@ -126,9 +141,14 @@ std::vector<uint8_t> QueuedKeyBytes() {
   return bytes;
 }
 
+uint32_t Version() { return version.load(std::memory_order_acquire); }
+
+void NoteActivity() { ++activity; }
+
 void Reset() {
   mouse.store(0, std::memory_order_release);
   passOpen = false;
+  pollSeen = false;
   std::lock_guard lock(queueLock);
   queueFirst = 0;
   queueCount = 0;
@@ -166,5 +186,9 @@ uint16_t GetMouseButtons() {
 
 bool KeyPressed() {
   display::backend::Polled();
+  if (pollSeen && activity == pollActivity && Version() == pollVersion) display::backend::Rest(pollVersion);
+  pollSeen = true;
+  pollActivity = activity;
+  pollVersion = Version();
   return keyPending.load(std::memory_order_acquire);
 }

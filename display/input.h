@@ -29,6 +29,13 @@ void RecordExtendedKey(uint8_t code);
 // A request to close the window: the entry (0, 107).
 void RecordCloseRequest();
 
+// A counter that every recorded input event (mouse, key, close request, loss of the window)
+// increases.
+uint32_t Version();
+
+// The program's thread drew, switched pages or paused: its next KeyPressed must not rest.
+void NoteActivity();
+
 // The bytes of the queued entries, oldest first (tests and tools).
 std::vector<uint8_t> QueuedKeyBytes();
 

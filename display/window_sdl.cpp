@@ -685,4 +685,7 @@ void Pause(unsigned milliseconds) {
 
 void Polled() {}
 
+// Not resting yet on the desktop: the poll returns at once, as before.
+void Rest(uint32_t) {}
+
 }  // namespace display::backend
