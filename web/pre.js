@@ -34,9 +34,40 @@
     if (!status.firstPicture) status.firstPicture = performance.now();
   };
 
+  // Pauses keep the program's pace on average: browsers fire timers late (and clamp a timer set from
+  // a timer's task to 4 ms at least), which would stretch the element screen's 4 ms frames by a tenth
+  // or more. So the time pauses overran is owed, and paid back by shortening the pauses that follow
+  // at once (a pause never goes below nothing; a debt beyond kMaxOwedMs, after a stall, is dropped).
+  // The program resumes from a message task rather than the timer's, so its next timer is not clamped.
+  var kFollowsMs = 50;  // a pause starting later than this after the last one owes nothing
+  var kMaxOwedMs = 100;
+  var owed = 0, lastDeadline = -Infinity, lastEnd = -Infinity;
+  var resume = null;
+  var hop = new MessageChannel();
+  hop.port1.onmessage = function() {
+    var done = resume;
+    resume = null;
+    lastEnd = performance.now();
+    if (done) done();
+  };
+
   Module["tpSleep"] = function(milliseconds) {
     status.pauses++;
-    return new Promise(function(resolve) { setTimeout(resolve, milliseconds); });
+    return new Promise(function(resolve) {
+      var now = performance.now();
+      owed = now - lastEnd <= kFollowsMs ? Math.min(owed + Math.max(lastEnd - lastDeadline, 0), kMaxOwedMs) : 0;
+      var paid = Math.min(owed, milliseconds);
+      owed -= paid;
+      lastDeadline = now + milliseconds - paid;
+      resume = resolve;
+      var wait = lastDeadline - now;
+      if (wait >= 1) {
+        // Whole milliseconds: browsers drop the fraction, and the timer would fire early.
+        setTimeout(function() { hop.port2.postMessage(0); }, Math.ceil(wait));
+      } else {
+        hop.port2.postMessage(0);
+      }
+    });
   };
 
   Module["tpOpen"] = function() { running = true; };
