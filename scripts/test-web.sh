@@ -20,7 +20,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cd tests/web
-if [ ! -d node_modules ] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
+# Installs the pinned packages again only when the lock file changed.
+if ! cmp -s package-lock.json node_modules/.tp-installed-lock; then
   npm ci --no-audit --no-fund --loglevel=error
+  cp package-lock.json node_modules/.tp-installed-lock
 fi
 node --test --test-concurrency=1 web.test.js

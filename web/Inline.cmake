@@ -2,11 +2,14 @@
 # Called as: cmake -DTEMPLATE=<index.html> -DSCRIPT=<program.js> -DOUTPUT=<site/index.html> -P Inline.cmake
 file(READ "${TEMPLATE}" page)
 file(READ "${SCRIPT}" script)
-# "</script" inside the script would end the element early.
-string(FIND "${script}" "</script" closing)
-if(NOT closing EQUAL -1)
-  message(FATAL_ERROR "${SCRIPT} contains </script and cannot be inlined")
-endif()
+# "</script" inside the script would end the element early, and "<!--" would change how the rest is
+# parsed.
+foreach(bad "</script" "<!--")
+  string(FIND "${script}" "${bad}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${SCRIPT} contains ${bad} and cannot be inlined")
+  endif()
+endforeach()
 string(FIND "${page}" "<!-- program -->" marker)
 if(marker EQUAL -1)
   message(FATAL_ERROR "${TEMPLATE} has no <!-- program --> marker")
