@@ -19,6 +19,7 @@ async function launch() {
            "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile],
     defaultViewport: { width: 800, height: 600, hasTouch: true },
   });
+  browser.profile = profile;  // for a caller that ends the browser itself
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

@@ -7,12 +7,13 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { launch, open, pagePath, root } = require("./browser.js");
+const { launch, open, pagePath, pageUrl, root } = require("./browser.js");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const tick = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
 
-// User plus system time of every process of this browser (found by its profile folder), in seconds.
+// User plus system time of every process of the browsers started here (found by their profile
+// folders), in seconds.
 function browserCpu() {
   let ticks = 0;
   for (const pid of fs.readdirSync("/proc")) {
@@ -36,6 +37,30 @@ async function firstPicture(page) {
   return page.evaluate(() => window.tabelulPeriodic.firstPicture);
 }
 
+// Per cent of a core that all processes of a browser showing `url` use while it is idle.
+async function idleCpu(url, isProgram) {
+  const browser = await launch();
+  const problems = [];
+  const page = (await browser.pages())[0] || await browser.newPage();
+  page.on("pageerror", (error) => problems.push("page error: " + error.message));
+  await page.goto(url);
+  if (isProgram) await firstPicture(page);
+  for (const other of await browser.pages()) {
+    if (other !== page) await other.close();  // one tab, as a user would have it
+  }
+  const processId = browser.process().pid;
+  await browser.disconnect();
+  await sleep(15000);
+  const c0 = browserCpu();
+  await sleep(60000);
+  const used = (browserCpu() - c0) / 60 * 100;
+  process.kill(processId);
+  await sleep(1000);
+  fs.rmSync(browser.profile, { recursive: true, force: true });
+  if (problems.length) throw new Error("the page reported problems: " + problems.join("; "));
+  return used;
+}
+
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 (async () => {
@@ -53,11 +78,6 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 
   const page = await open(browser, problems);
   await firstPicture(page);
-  // CPU while the table waits: 20 s, after the page has settled.
-  await sleep(3000);
-  const c0 = browserCpu();
-  await sleep(20000);
-  const tableCpu = (browserCpu() - c0) / 20 * 100;
 
   // The element screen of element 118 (the most electrons): the program pauses once per frame.
   const box = await page.evaluate(() => {
@@ -76,12 +96,23 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
   await browser.close();
   if (problems.length) throw new Error("the page reported problems: " + problems.join("; "));
 
+  // CPU while the table waits, in a browser of its own with no test client attached (as a user has
+  // it): 60 s, after 15 s for the page to settle. The same for a page with only a black canvas
+  // shows what chromium itself costs.
+  const tableCpu = await idleCpu(pageUrl, true);
+  const reference = path.join(os.tmpdir(), "tp-black-canvas.html");
+  fs.writeFileSync(reference, '<!DOCTYPE html><html><body style="margin:0;background:#000">' +
+                   '<canvas width="640" height="480"></canvas></body></html>');
+  const referenceCpu = await idleCpu("file://" + reference, false);
+  fs.rmSync(reference);
+
   const size = fs.statSync(pagePath).size;
   const rows = [
     ["first picture after opening the page from disk (median of 10)", `${median(loads).toFixed(0)} ms`, "≤ 0.5 s", median(loads) <= 500],
     ["first picture, slowest of the 10", `${Math.max(...loads).toFixed(0)} ms`, "", null],
     ["first picture, first load in a fresh browser", `${coldLoad.toFixed(0)} ms`, "", null],
-    ["CPU while the table waits, all chromium processes (20 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
+    ["CPU while the table waits, all chromium processes (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
+    ["the same for a page with only a black canvas (chromium's own)", `${referenceCpu.toFixed(2)} % of a core`, "", null],
     ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
     ["CPU on the element screen, all chromium processes", `${elementCpu.toFixed(0)} % of a core`, "", null],
     ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(2)} MB`, "≤ 2 MB", size <= 2e6],
