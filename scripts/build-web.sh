@@ -47,7 +47,12 @@ if [ ! -f "$ft_dir/install/lib/libfreetype.a" ]; then
   apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
   apt-get "${apt_opts[@]}" update -qq
-  (cd "$ft_dir/src" && apt-get "${apt_opts[@]}" source -qq "freetype=$ft_version" >/dev/null)
+  # The desktop's version gives the same glyphs; should the archive no longer hold it, take its
+  # newest FreeType source and say so.
+  if ! (cd "$ft_dir/src" && apt-get "${apt_opts[@]}" source -qq "freetype=$ft_version" >/dev/null); then
+    echo "warning: no source of FreeType $ft_version; building the newest one available" >&2
+    (cd "$ft_dir/src" && apt-get "${apt_opts[@]}" source -qq freetype >/dev/null)
+  fi
   src=$(find "$ft_dir/src" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -n 1)
   [ -n "$src" ] || { echo "no FreeType source in $ft_dir/src" >&2; exit 1; }
   emcmake cmake -S "$src" -B "$ft_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
