@@ -47,6 +47,8 @@ if [ ! -f "$ft_dir/install/lib/libfreetype.a" ]; then
   apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
   apt-get "${apt_opts[@]}" update -qq
+  # apt fetches as its own user when it may write there.
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$ft_dir/src"; fi
   # The desktop's version gives the same glyphs; should the archive no longer hold it, take its
   # newest FreeType source and say so.
   if ! (cd "$ft_dir/src" && apt-get "${apt_opts[@]}" source -qq "freetype=$ft_version" >/dev/null); then
