@@ -22,7 +22,7 @@ namespace {
 using display::State;
 
 // Between InitGraph and CloseGraph. Only the program's thread reads or writes it.
-bool open = false;
+bool graphOpen = false;
 
 // Page numbers of 4 or more select page 0.
 int PageNumber(uint16_t page) { return page < display::kPageCount ? page : 0; }
@@ -31,7 +31,7 @@ int PageNumber(uint16_t page) { return page < display::kPageCount ? page : 0; }
 // active page is the one it shows.
 template <typename Draw>
 void DrawOnActivePage(Draw draw) {
-  if (!open) return;
+  if (!graphOpen) return;
   display::input::NoteProgramActivity();
   std::lock_guard lock(display::PageLock());
   const int page = display::ActivePage();
@@ -45,7 +45,7 @@ void DrawOnActivePage(Draw draw) {
 
 // The driver and mode are not checked: the layer has only the one mode the program asks for.
 void InitGraph(int16_t, int16_t, std::string_view title) {
-  if (open) return;
+  if (graphOpen) return;
   // The pages are ready before the window starts serving them, so its first repaint shows page 0.
   display::ResetPages();
   std::string why;
@@ -53,13 +53,13 @@ void InitGraph(int16_t, int16_t, std::string_view title) {
     std::fprintf(stderr, "tabelul-periodic: cannot open the window: %s\n", why.c_str());
     std::exit(1);
   }
-  open = true;
+  graphOpen = true;
 }
 
 void CloseGraph() {
-  if (!open) return;
+  if (!graphOpen) return;
   display::backend::Close();
-  open = false;
+  graphOpen = false;
 }
 
 int16_t GetMaxX() { return display::kWidth - 1; }
@@ -68,14 +68,14 @@ int16_t GetMaxY() { return display::kHeight - 1; }
 // --- Pages --------------------------------------------------------------------------------------
 
 void SetActivePage(uint16_t page) {
-  if (!open) return;
+  if (!graphOpen) return;
   display::input::NoteProgramActivity();
   std::lock_guard lock(display::PageLock());
   display::SelectActivePage(PageNumber(page));
 }
 
 void SetVisualPage(uint16_t page) {
-  if (!open) return;
+  if (!graphOpen) return;
   display::input::NoteProgramActivity();
   std::lock_guard lock(display::PageLock());
   display::SelectVisiblePage(PageNumber(page));
@@ -83,7 +83,7 @@ void SetVisualPage(uint16_t page) {
 }
 
 void ClearDevice() {
-  if (!open) return;
+  if (!graphOpen) return;
   DrawOnActivePage([](const display::Canvas& canvas) {
     display::FillBox(canvas, 0, 0, canvas.width - 1, canvas.height - 1, State().background);
   });
@@ -108,12 +108,12 @@ uint32_t NamedColor(uint32_t rgb) {
 }
 
 void SetColor(uint32_t colour) {
-  if (open) State().colour = static_cast<uint8_t>(colour);
+  if (graphOpen) State().colour = static_cast<uint8_t>(colour);
 }
 
 // Every pattern fills solidly in the colour; the screens use only the solid pattern 1.
 void SetFillStyle(uint16_t pattern, uint32_t colour) {
-  if (!open) return;
+  if (!graphOpen) return;
   State().fillPattern = pattern;
   State().fillColour = static_cast<uint8_t>(colour);
 }
@@ -139,20 +139,20 @@ void Circle(int16_t x, int16_t y, uint16_t radius) {
 // --- Text ---------------------------------------------------------------------------------------
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
-  if (!open) return;
+  if (!graphOpen) return;
   State().font = font;
   State().direction = direction;
   State().cellHeight = display::text::CellHeight(size);
 }
 
 void SetTextJustify(uint16_t horizontal, uint16_t vertical) {
-  if (!open || horizontal > 2 || vertical > 2) return;
+  if (!graphOpen || horizontal > 2 || vertical > 2) return;
   State().justifyHorizontal = horizontal;
   State().justifyVertical = vertical;
 }
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
-  if (!open) return;
+  if (!graphOpen) return;
   State().currentX = x;
   State().currentY = y;
   namespace tx = display::text;

@@ -50,3 +50,6 @@ build build-fuzz display_fuzz
 mkdir -p build-fuzz/corpus
 build-fuzz/tests/fuzz/display_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
   -print_final_stats=1 build-fuzz/corpus 2>&1 | tail -n 12
+
+step "The page in a browser: build and browser tests in headless chromium"
+scripts/test-web.sh

@@ -1,0 +1,145 @@
+// The window backend in a web browser (emscripten, no threads): the program runs under ASYNCIFY and
+// is suspended only in a pause or a resting poll; the canvas is repainted from the visible page in
+// requestAnimationFrame, so it always shows the page as the program left it at a suspension: whole
+// frames only. The page's script (web/pre.js) turns DOM events into calls of the tp_web_* functions.
+#include "display/backend.h"
+#include "display/core.h"
+#include "display/input.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// --- The page's side (JS) ------------------------------------------------------------------------
+
+// Sets the page title (the caption) from a Windows-1252 string; the few bytes that differ from
+// Latin-1 there do not occur in the caption.
+EM_JS(void, tp_js_open, (const char* title, int length), {
+  var text = "";
+  for (var i = 0; i < length; ++i) text += String.fromCharCode(HEAPU8[title + i]);
+  document.title = text;
+  Module["tpOpen"]();
+});
+
+// The program has ended: the page says so and offers to start again.
+EM_JS(void, tp_js_close, (), { Module["tpClose"](); });
+
+// Asks for one repaint at the next animation frame.
+EM_JS(void, tp_js_request_frame, (), { requestAnimationFrame(Module["tpFrame"]); });
+
+// Suspends the program until an input handler calls tp_js_wake_rest (a resolved promise resumes it
+// from a microtask, when no compiled code is on the stack).
+EM_ASYNC_JS(void, tp_js_wait_for_input, (), {
+  await new Promise(function(resolve) { Module["tpRestWake"] = resolve; });
+});
+
+EM_JS(void, tp_js_wake_rest, (), {
+  var wake = Module["tpRestWake"];
+  Module["tpRestWake"] = null;
+  if (wake) wake();
+});
+
+// Suspends the program for a pause; timers, input and repaints go on meanwhile.
+EM_ASYNC_JS(void, tp_js_sleep, (int milliseconds), {
+  await Module["tpSleep"](milliseconds);
+});
+
+// --- State ---------------------------------------------------------------------------------------
+
+bool serving = false;
+bool dirty = false;         // the visible page changed since the last repaint
+bool framePending = false;  // a repaint is asked for and has not run yet
+std::vector<uint8_t> page(static_cast<size_t>(display::kWidth) * display::kHeight);
+std::vector<uint32_t> rgba(static_cast<size_t>(display::kWidth) * display::kHeight);
+
+// The palette as canvas pixels: bytes R, G, B, A in memory (little-endian words).
+std::array<uint32_t, 256> MakeCanvasPalette() {
+  std::array<uint32_t, 256> out{};
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t rgb = display::kPalette[static_cast<size_t>(i)];
+    out[static_cast<size_t>(i)] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  }
+  return out;
+}
+const std::array<uint32_t, 256> canvasPalette = MakeCanvasPalette();
+
+void AskForFrame() {
+  if (framePending || !serving) return;
+  framePending = true;
+  tp_js_request_frame();
+}
+
+}  // namespace
+
+// --- Called by the page's script -------------------------------------------------------------------
+
+extern "C" {
+
+// The repaint at an animation frame: the visible page as canvas pixels (kWidth x kHeight, 4 bytes
+// each), or null when nothing changed.
+EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
+  framePending = false;
+  if (!dirty || !serving) return nullptr;
+  dirty = false;
+  display::CopyVisiblePage(page.data());
+  for (size_t i = 0; i < page.size(); ++i) rgba[i] = canvasPalette[page[i]];
+  return rgba.data();
+}
+
+// A mouse event in drawing-area pixels with the button bits (1 left, 2 right, 4 middle, 8 Shift,
+// 16 Ctrl). Events outside the drawing area leave the state as it was, as on the desktop.
+EMSCRIPTEN_KEEPALIVE void tp_web_mouse(int x, int y, int buttons) {
+  if (!serving || x < 0 || y < 0 || x >= display::kWidth || y >= display::kHeight) return;
+  display::input::RecordMouse(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(buttons));
+  tp_js_wake_rest();
+}
+
+// A key entry: one byte (a character code), or the two bytes (0, code) when extended.
+EMSCRIPTEN_KEEPALIVE void tp_web_key(int code, int extended) {
+  if (!serving) return;
+  if (extended != 0) {
+    display::input::RecordExtendedKey(static_cast<uint8_t>(code));
+  } else {
+    display::input::RecordKey(static_cast<uint8_t>(code));
+  }
+  tp_js_wake_rest();
+}
+
+}  // extern "C"
+
+// --- The backend -----------------------------------------------------------------------------------
+
+namespace display::backend {
+
+bool Open(std::string_view title, std::string&) {
+  serving = true;
+  dirty = true;
+  tp_js_open(title.data(), static_cast<int>(title.size()));
+  AskForFrame();
+  return true;
+}
+
+void Close() {
+  serving = false;
+  tp_js_close();
+}
+
+void Wake() {
+  dirty = true;
+  AskForFrame();
+}
+
+void Pause(unsigned milliseconds) { tp_js_sleep(static_cast<int>(milliseconds)); }
+
+void Polled() {}
+
+void Rest(uint32_t seen) {
+  while (serving && input::Version() == seen) tp_js_wait_for_input();
+}
+
+}  // namespace display::backend

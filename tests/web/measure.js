@@ -1,0 +1,142 @@
+// Measures the page against the browser budgets in headless chromium and prints a Markdown table:
+// first picture after opening the page from disk, CPU of all chromium processes while the table
+// waits, the element screen's frame period, and the page's size on disk.
+// node measure.js [--write]   (--write also records the table in docs/performance.md)
+"use strict";
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { execFileSync } = require("node:child_process");
+const { launch, open, pagePath, pageUrl, root } = require("./browser.js");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const tick = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
+
+// User plus system time of every process of the browsers started here (found by their profile
+// folders), in seconds.
+function browserCpu() {
+  let ticks = 0;
+  for (const pid of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, "latin1");
+      if (!cmdline.includes("tp-chromium-")) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "latin1");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch (e) {
+      // the process ended meanwhile
+    }
+  }
+  return ticks / tick;
+}
+
+async function firstPicture(page) {
+  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
+                             { timeout: 20000 });
+  return page.evaluate(() => window.tabelulPeriodic.firstPicture);
+}
+
+// Per cent of a core that all processes of a browser showing `url` use while it is idle.
+async function idleCpu(url, isProgram) {
+  const browser = await launch();
+  const problems = [];
+  const page = (await browser.pages())[0] || await browser.newPage();
+  page.on("pageerror", (error) => problems.push("page error: " + error.message));
+  await page.goto(url);
+  if (isProgram) await firstPicture(page);
+  for (const other of await browser.pages()) {
+    if (other !== page) await other.close();  // one tab, as a user would have it
+  }
+  const processId = browser.process().pid;
+  await browser.disconnect();
+  await sleep(15000);
+  const c0 = browserCpu();
+  await sleep(60000);
+  const used = (browserCpu() - c0) / 60 * 100;
+  process.kill(processId);
+  await sleep(1000);
+  fs.rmSync(browser.profile, { recursive: true, force: true });
+  if (problems.length) throw new Error("the page reported problems: " + problems.join("; "));
+  return used;
+}
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+(async () => {
+  const problems = [];
+  const browser = await launch();
+  // First picture: milliseconds from the start of navigation to the first frame on the canvas, each
+  // time in a new tab. The first load of a fresh browser is reported apart.
+  const loads = [];
+  for (let i = 0; i < 11; ++i) {
+    const page = await open(browser, problems);
+    loads.push(await firstPicture(page));
+    await page.close();
+  }
+  const coldLoad = loads.shift();
+
+  const page = await open(browser, problems);
+  await firstPicture(page);
+
+  // The element screen of element 118 (the most electrons): the program pauses once per frame.
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("ecran").getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 640 };
+  });
+  await page.mouse.click(box.left + (17 * 32 + 16) * box.scale, box.top + (7 * 39 + 19) * box.scale);
+  await sleep(1000);
+  const p0 = await page.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
+  const e0 = browserCpu();
+  await sleep(5000);
+  const e1 = browserCpu();
+  const p1 = await page.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
+  const period = (p1[1] - p0[1]) / Math.max(1, p1[0] - p0[0]);
+  const elementCpu = (e1 - e0) / 5 * 100;
+  await browser.close();
+  if (problems.length) throw new Error("the page reported problems: " + problems.join("; "));
+
+  // CPU while the table waits, in a browser of its own with no test client attached (as a user has
+  // it): 60 s, after 15 s for the page to settle. The same for a page with only a black canvas
+  // shows what chromium itself costs.
+  const tableCpu = await idleCpu(pageUrl, true);
+  const reference = path.join(os.tmpdir(), "tp-black-canvas.html");
+  fs.writeFileSync(reference, '<!DOCTYPE html><html><body style="margin:0;background:#000">' +
+                   '<canvas width="640" height="480"></canvas></body></html>');
+  const referenceCpu = await idleCpu("file://" + reference, false);
+  fs.rmSync(reference);
+
+  const size = fs.statSync(pagePath).size;
+  const rows = [
+    ["first picture after opening the page from disk (median of 10)", `${median(loads).toFixed(0)} ms`, "≤ 0.5 s", median(loads) <= 500],
+    ["first picture, slowest of the 10", `${Math.max(...loads).toFixed(0)} ms`, "", null],
+    ["first picture, first load in a fresh browser", `${coldLoad.toFixed(0)} ms`, "", null],
+    ["CPU while the table waits, all chromium processes (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
+    ["the same for a page with only a black canvas (chromium's own)", `${referenceCpu.toFixed(2)} % of a core`, "", null],
+    ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
+    ["CPU on the element screen, all chromium processes", `${elementCpu.toFixed(0)} % of a core`, "", null],
+    ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(2)} MB`, "≤ 2 MB", size <= 2e6],
+  ];
+  const lines = ["| What | Measured | Budget | |", "|---|---|---|---|"];
+  for (const row of rows) lines.push(`| ${row[0]} | ${row[1]} | ${row[2]} | ${row[3] === null ? "" : row[3] ? "met" : "MISSED"} |`);
+  const table = lines.join("\n");
+  console.log(table);
+
+  if (process.argv.includes("--write")) {
+    const version = execFileSync("/usr/bin/chromium", ["--version"], { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+    const head = `Measured on ${new Date().toISOString().slice(0, 10)} on a machine with ${os.cpus().length} cores, ` +
+                 `headless ${version}, the page opened from disk.`;
+    const doc = path.join(root, "docs", "performance.md");
+    let text = fs.readFileSync(doc, "utf8");
+    const marker = "<!-- web table -->";
+    const parts = text.split(marker);
+    if (parts.length !== 3) throw new Error(doc + " needs two " + marker + " lines");
+    text = parts[0] + marker + "\n" + head + "\n\n" + table + "\n" + marker + parts[2];
+    fs.writeFileSync(doc, text);
+    console.log("\nwritten to docs/performance.md");
+  }
+  if (rows.some((row) => row[3] === false)) process.exitCode = 1;
+})().catch((error) => {
+  console.error(error);
+  process.exit(2);
+});
