@@ -2,8 +2,13 @@
 #include "display/core.h"
 #include "display/graph.h"
 #include "display/headless.h"
+#include "display/input.h"
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -66,5 +71,31 @@ void BM_PresentPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentPage);
+
+// A poll resting on the table screen, woken by a key recorded on another thread (as the window thread
+// records it): the time from the record to the poll returning.
+void BM_WakeFromRest(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Open();
+  display::headless::SetRestHook(display::input::WaitForChange);  // rest for real
+  for (auto _ : state) {
+    display::input::Reset();
+    KeyPressed();  // the previous poll
+    std::atomic<Clock::rep> recorded{0};
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // let the poll rest first
+      recorded.store(Clock::now().time_since_epoch().count());
+      display::input::RecordKey('q');
+    });
+    const bool key = KeyPressed();
+    const auto woke = Clock::now().time_since_epoch().count();
+    writer.join();
+    benchmark::DoNotOptimize(key);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::duration(woke - recorded.load())).count());
+  }
+  display::headless::SetRestHook({});
+  display::input::Reset();
+}
+BENCHMARK(BM_WakeFromRest)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

@@ -334,9 +334,17 @@ class WindowThread {
     if (surface == nullptr) return;
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-      IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
-      present::CopyScaled(xrgb_.data(), kWidth, kHeight, std::min(scale_, surface->w / kWidth), surface->pixels,
-                          surface->pitch);
+      const int scale = std::max(1, std::min(scale_, surface->w / kWidth));
+      if (scale == 1) {  // straight into the surface: no second page-sized buffer to keep resident
+        for (int y = 0; y < std::min(surface->h, kHeight); ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+          IndicesToXrgb(page_.data() + y * kWidth, row, static_cast<size_t>(std::min(surface->w, kWidth)));
+        }
+      } else {
+        xrgb_.resize(static_cast<size_t>(kWidth) * kHeight);
+        IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
+        present::CopyScaled(xrgb_.data(), kWidth, kHeight, scale, surface->pixels, surface->pitch);
+      }
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
       if (!PresentIndexed(surface)) return;
@@ -405,7 +413,7 @@ class WindowThread {
   int scale_ = 1;
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  std::vector<uint32_t> xrgb_ = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<uint32_t> xrgb_;  // the converted page before scaling, only when scaled
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.

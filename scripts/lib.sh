@@ -63,7 +63,7 @@ stop_x() {
 window_of() {
   local id
   for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done

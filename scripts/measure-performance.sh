@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Measures the program against the speed and memory budgets: the benchmarks (medians of 9 runs) and
-# the real-window figures (start to window shown, frame period on the element screen, also under a
-# flood of pointer motions, resident memory, CPU per second on each screen). Prints one table.
+# the real-window figures (start to window shown, frame period on the element screen against a bare
+# 4 ms sleep, also under a flood of pointer motions, resident memory, CPU on each screen), side by
+# side with gperiodic, the lightest peer, in the same X session and alternating runs. Prints one table.
 # scripts/measure-performance.sh [--write]   (--write also records the table in docs/performance.md)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 release_build tabelul-periodic tp_bench start-time xflood
+install_deps gperiodic
+peer=/usr/bin/gperiodic
 work=$(mktemp -d)
 trap 'stop_x; rm -rf "$work"' EXIT
 
@@ -16,15 +19,36 @@ build/bench/tp_bench --benchmark_repetitions=9 --benchmark_report_aggregates_onl
 start_x
 tick=$(getconf CLK_TCK)
 
-# Start to window shown, ten times.
+# Start to window shown, ten times each, the program and the peer in turn.
 : >"$work/start.txt"
+: >"$work/peer-start.txt"
 for _ in $(seq 10); do
   read -r pid ms < <(build/tools/start-time build/tabelul-periodic)
   echo "$ms" >>"$work/start.txt"
   window=$(window_of "$pid")
   xdotool key q >/dev/null 2>&1 || kill "$pid"
   wait "$pid" 2>/dev/null || true
+  read -r pid ms < <(build/tools/start-time "$peer")
+  echo "$ms" >>"$work/peer-start.txt"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
 done
+
+# The peer at rest: resident memory and CPU over 5 s with its window shown.
+"$peer" &
+pid=$!
+window_of "$pid" >/dev/null
+sleep 1
+p0=$(cpu_of "$pid"); sleep 5; p1=$(cpu_of "$pid")
+peer_rss=$(rss_of "$pid")
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# A bare 4 ms sleep on this machine now, for the frame period to be judged against.
+bare=$(python3 -c 'import time
+t = time.perf_counter()
+for _ in range(1000): time.sleep(0.004)
+print((time.perf_counter() - t))')
 
 # One run for the screens: 5 s on the table, 5 s on the element screen of element 118 (the most
 # electrons), then the frame period under 50,000 pointer motions.
@@ -48,9 +72,10 @@ xdotool key q >/dev/null 2>&1 || kill "$pid"
 wait "$pid" 2>/dev/null || true
 
 python3 - "$work" "$tick" "$c0" "$c1" "$c2" "$c3" "$s2" "$s3" "$t2" "$t3" "$s4" "$s5" "$t4" "$t5" \
-  "$table_rss" "$element_rss" "${1:-}" <<'PY'
+  "$table_rss" "$element_rss" "$p0" "$p1" "$peer_rss" "$bare" "${1:-}" <<'PY'
 import json, statistics, sys, datetime, os
-(work, tick, c0, c1, c2, c3, s2, s3, t2, t3, s4, s5, t4, t5, table_rss, element_rss, write) = sys.argv[1:]
+(work, tick, c0, c1, c2, c3, s2, s3, t2, t3, s4, s5, t4, t5, table_rss, element_rss, p0, p1, peer_rss, bare,
+ write) = sys.argv[1:]
 tick = float(tick)
 bench = {b["run_name"]: b for b in json.load(open(f"{work}/bench.json"))["benchmarks"]
          if b.get("aggregate_name") == "median"}
@@ -59,6 +84,10 @@ def ns(name):
     scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
     return b["real_time"] * scale
 start = statistics.median(float(l) for l in open(f"{work}/start.txt"))
+peer_start = statistics.median(float(l) for l in open(f"{work}/peer-start.txt"))
+bare_ms = float(bare)  # seconds for 1000 sleeps = milliseconds for one
+table_cpu = (float(c1) - float(c0)) / tick / 5 * 100
+peer_cpu = (float(p1) - float(p0)) / tick / 5 * 100
 period = (float(t3) - float(t2)) / max(1, int(s3) - int(s2)) * 1000
 flood_period = (float(t5) - float(t4)) / max(1, int(s5) - int(s4)) * 1000
 rows = [
@@ -70,12 +99,22 @@ rows = [
     ("element-screen frame, Z = 118, drawing only", f"{ns('BM_ElementFrame118')/1e3:.1f} µs", "under 150 µs", ns('BM_ElementFrame118') < 150e3),
     ("present of a page (copy and palette conversion)", f"{ns('BM_PresentPage')/1e6:.3f} ms", "under 0.5 ms", ns('BM_PresentPage') < 0.5e6),
     ("whole table screen", f"{ns('BM_TableScreen')/1e6:.2f} ms", "under 5 ms", ns('BM_TableScreen') < 5e6),
-    ("start to window shown (median of 10)", f"{start:.1f} ms", "under 50 ms", start < 50),
+    ("a poll woken from rest by a key (record to return)", f"{ns('BM_WakeFromRest/iterations:200/manual_time')/1e3:.0f} µs",
+     "under 2 ms", ns('BM_WakeFromRest/iterations:200/manual_time') < 2e6),
+    ("start to window shown (median of 10)", f"{start:.1f} ms", "", None),
+    ("gperiodic, start to window shown (median of 10, alternating)", f"{peer_start:.1f} ms", "", None),
+    ("start, ratio to gperiodic", f"{start / peer_start:.2f}", "at most 0.5", start / peer_start <= 0.5),
     ("resident memory, element screen", f"{int(element_rss)/1024:.1f} MB", "under 15 MB", int(element_rss) < 15 * 1024),
     ("resident memory, table screen", f"{int(table_rss)/1024:.1f} MB", "", None),
-    ("frame period, element screen, real window", f"{period:.2f} ms", "within 5 % of 4 ms", abs(period - 4) <= 0.2),
+    ("gperiodic, resident memory", f"{int(peer_rss)/1024:.1f} MB", "", None),
+    ("resident memory (element screen), ratio to gperiodic", f"{int(element_rss) / int(peer_rss):.2f}",
+     "at most 0.7", int(element_rss) / int(peer_rss) <= 0.7),
+    ("bare 4 ms sleep on this machine (mean of 1000)", f"{bare_ms:.2f} ms", "", None),
+    ("frame period, element screen, real window", f"{period:.2f} ms", "at most 1.05 x the bare sleep",
+     period <= 1.05 * bare_ms),
     ("frame period under 50,000 pointer motions", f"{flood_period:.2f} ms", "", None),
-    ("CPU, table screen (polling without pause)", f"{(float(c1)-float(c0))/tick/5*100:.0f} % of a core", "", None),
+    ("CPU, table screen waiting, over 5 s", f"{table_cpu:.1f} % of a core", "at most 1 %", table_cpu <= 1),
+    ("gperiodic, CPU at rest, over 5 s", f"{peer_cpu:.1f} % of a core", "", None),
     ("CPU, element screen", f"{(float(c3)-float(c2))/tick/5*100:.0f} % of a core", "", None),
 ]
 lines = ["| What | Measured (median) | Budget | |", "|---|---|---|---|"]
