@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: unit, golden-picture,
 # window-thread and end-to-end tests (in Xvfb), the same tests under ASan+UBSan and TSan, and a
-# bounded run of the display layer's fuzz target.
+# bounded run of the display layer's fuzz target, then the page's browser tests in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
