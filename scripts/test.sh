@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs the whole test suite: unit, golden-picture,
 # window-thread and end-to-end tests (in Xvfb), the Debian package (built, linted, installed, run and
-# purged), the same tests under ASan+UBSan and TSan, and a bounded run of the display layer's fuzz
-# target.
+# purged), the same tests under ASan+UBSan and TSan with the program itself under LeakSanitizer, a
+# bounded run of the display layer's fuzz target, then the page's browser tests in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh

@@ -187,6 +187,7 @@
 
   function keyEntry(event) {
     var key = event.key;
+    if (!key) return E;  // some virtual keyboards name no key
     if (silent.indexOf(key) >= 0) return -1;
     var column = event.altKey ? 3 : event.ctrlKey ? 2 : event.shiftKey ? 1 : 0;
     if (event.code === "NumpadEnter") return [13, 13, 10, E + 166][column];
