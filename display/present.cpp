@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
 
 namespace display::present {
@@ -44,10 +43,16 @@ double XftDpi(std::string_view resources) {
     if (line.substr(0, kName.size()) != kName) continue;
     line.remove_prefix(kName.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    // Digits with an optional fraction, read by hand: the same in every locale and every libc++.
     double dpi = 0;
-    const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), dpi);
-    (void)rest;
-    return error == std::errc() && dpi > 0 && dpi < 10000 ? dpi : 0;
+    std::size_t i = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && dpi < 10000; ++i) dpi = dpi * 10 + (line[i] - '0');
+    if (i == 0) return 0;
+    if (i < line.size() && line[i] == '.') {
+      double unit = 0.1;
+      for (++i; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i, unit /= 10) dpi += (line[i] - '0') * unit;
+    }
+    return dpi > 0 && dpi < 10000 ? dpi : 0;
   }
   return 0;
 }
