@@ -173,6 +173,11 @@ class WindowThread {
     // one on our display, a few milliseconds of the start and a daemon nobody asked for; SDL then
     // goes on without the bus, as it does anyway when none can be had.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
+    // The input method SDL opens reads the locale's whole Compose table first, about half of our
+    // start. Keys only ever end the program, so composing characters buys nothing: an empty table
+    // (a dead key or Compose then comes as a key of its own, and still ends the program, as does
+    // any key that types a character directly).
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
     // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);

@@ -501,7 +501,8 @@ TEST_F(EndToEnd, WindowDestroyedByAnotherClientGivesOneLineAndStatusOne) {
   EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
 }
 
-// Keys that type nothing and have no code of their own still end the program.
+// Keys that type nothing and have no code of their own still end the program, and so does a key
+// that types a character outside ASCII.
 class UntypedKey : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UntypedKey, EndsTheProgram) {
@@ -511,7 +512,7 @@ TEST_P(UntypedKey, EndsTheProgram) {
   ExpectEndsWith(p, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, UntypedKey, ::testing::Values("dead_acute", "Multi_key", "XF86AudioMute"));
+INSTANTIATE_TEST_SUITE_P(Keys, UntypedKey, ::testing::Values("dead_acute", "Multi_key", "XF86AudioMute", "eacute"));
 
 TEST(EndToEndFailure, OnlyAWaylandDisplayNamedGivesOneLineNamingIt) {
   const std::string cmd = "env -u DISPLAY WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/tmp timeout 10 " + ProgramPath() +
