@@ -7,6 +7,7 @@
 #include "display/events_sdl.h"
 #include "display/present.h"
 #include "display/present_x11.h"
+#include "display/screen_x11.h"
 #include "display/window_sdl_shared.h"
 
 #include <SDL.h>
@@ -178,6 +179,17 @@ class WindowThread {
     // (a dead key or Compose then comes as a key of its own, and still ends the program, as does
     // any key that types a character directly).
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // No X input method server is named: say so, rather than have Xlib look for one first.
+    setenv("XMODIFIERS", "@im=none", 0);
+    // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
+    // output: the longest step of our start on one monitor. Its only use there would be the refresh
+    // rate, which our own connection reads without probing; with more than one monitor SDL needs
+    // RandR to centre the window on one of them, and keeps it.
+    x11::ScreenFacts facts;
+    if (!chosen && SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && x11::ReadScreenFacts(facts)) {
+      if (facts.monitors == 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+      if (facts.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts.refreshHz));
+    }
     // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
     // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
@@ -239,7 +251,7 @@ class WindowThread {
     SDL_StartTextInput();
     SDL_DisplayMode mode;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts.refreshHz < 1) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
 
