@@ -9,18 +9,7 @@ out=$root/build-web
 jobs=2   # the machine is shared: never more
 
 # --- Debian packages ------------------------------------------------------------------------------
-packages=(emscripten binaryen lld clang llvm nodejs cmake ninja-build dpkg-dev fonts-liberation2)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-deps.sh emscripten binaryen lld clang llvm nodejs cmake ninja-build dpkg-dev fonts-liberation2
 # Debian's emscripten runs its JS tools with node, which must find Debian's modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

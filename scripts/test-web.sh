@@ -6,18 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/build-web.sh
 
 # Debian's chromium is the browser; puppeteer-core never downloads one.
-missing=()
-for p in chromium npm; do
-  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-deps.sh chromium
+command -v npm >/dev/null || scripts/install-deps.sh npm
 
 cd tests/web
 # Installs the pinned packages again only when the lock file changed.

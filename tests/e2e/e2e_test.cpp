@@ -385,22 +385,33 @@ TEST(EndToEndScreen, TooSmallAScreenGivesOneLineAndStatusOne) {
   EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
 }
 
-TEST(EndToEndFailure, NoDisplayGivesOneLineAndStatusOne) {
-  const std::string cmd = "DISPLAY=:4095 timeout 10 " + ProgramPath() + " 2>&1 >/dev/null; echo \"status=$?\"";
+// Runs the program with the environment given before it on the command line and expects it to fail
+// to open: status 1 and one line of ours on stderr, which it returns.
+std::string ExpectFailsToOpen(const std::string& environment) {
+  const std::string cmd = environment + " timeout 10 " + ProgramPath() + " 2>&1 >/dev/null; echo \"status=$?\"";
   FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << cmd;
+    return "";
+  }
   std::string out;
   char buffer[512];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   const auto status = out.rfind("status=");
-  ASSERT_NE(status, std::string::npos);
+  if (status == std::string::npos) {
+    ADD_FAILURE() << "no status: " << out;
+    return "";
+  }
   EXPECT_EQ(out.substr(status), "status=1\n") << out;
   const std::string err = out.substr(0, status);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
+  return err;
 }
+
+TEST(EndToEndFailure, NoDisplayGivesOneLineAndStatusOne) { ExpectFailsToOpen("DISPLAY=:4095"); }
 
 TEST_F(EndToEnd, LostXConnectionGivesOneLineAndStatusOne) {
   Program p(session);
@@ -515,21 +526,7 @@ TEST_P(UntypedKey, EndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Keys, UntypedKey, ::testing::Values("dead_acute", "Multi_key", "XF86AudioMute", "eacute"));
 
 TEST(EndToEndFailure, OnlyAWaylandDisplayNamedGivesOneLineNamingIt) {
-  const std::string cmd = "env -u DISPLAY WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/tmp timeout 10 " + ProgramPath() +
-                          " 2>&1 >/dev/null; echo \"status=$?\"";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  const auto status = out.rfind("status=");
-  ASSERT_NE(status, std::string::npos);
-  EXPECT_EQ(out.substr(status), "status=1\n") << out;
-  const std::string err = out.substr(0, status);
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("tabelul-periodic: ", 0), 0u) << err;
+  const std::string err = ExpectFailsToOpen("env -u DISPLAY WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/tmp");
   EXPECT_NE(err.find("Wayland display wayland-9"), std::string::npos) << err;
 }
 
