@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -256,6 +257,39 @@ INSTANTIATE_TEST_SUITE_P(Events, StaysOpen,
                          ::testing::Values(StayOpenCase{"CloseRequest", Window(SDL_WINDOWEVENT_CLOSE), {0, 107}},
                                            StayOpenCase{"Quit", Quit(), {}}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// --- Floods and rest ---------------------------------------------------------------------------------
+
+// SDL's queue holds 65,535 events and drops what comes when it is full. Input is taken by the event
+// filter as it is produced, so no flood of motions can fill the queue and push out what follows.
+TEST_F(WindowTest, AKeyAndAClickAfterAFloodOfMotionsAreSeen) {
+  constexpr int kMotions = 100000;
+  std::thread flood([] {
+    for (int i = 0; i < kMotions; ++i) {
+      SDL_Event motion = Motion(i % 640, i % 480);
+      ASSERT_GE(SDL_PushEvent(&motion), 0) << "event " << i << ": " << SDL_GetError();
+    }
+  });
+  flood.join();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 0)
+      << "motions wait in SDL's queue, where a flood fills it";
+  Send({Button(true, SDL_BUTTON_RIGHT, 7, 8), Button(false, SDL_BUTTON_RIGHT, 7, 8), Key(true, SDLK_F1)});
+  EXPECT_EQ(GetMouseButtons(), 2) << "the click was lost";
+  EXPECT_EQ(GetMouseX(), 7);
+  EXPECT_EQ(display::input::QueuedKeyBytes(), (std::vector<uint8_t>{0, 59})) << "the key was lost";
+}
+
+// The table screen's wait rests in the real window backend and wakes for an event SDL produces.
+TEST_F(WindowTest, ARestingPollWakesForAnEvent) {
+  using namespace std::chrono_literals;
+  KeyPressed();
+  auto poll = std::async(std::launch::async, [] { return KeyPressed(); });
+  EXPECT_EQ(poll.wait_for(100ms), std::future_status::timeout) << "the poll did not rest";
+  SDL_Event key = Key(true, SDLK_ESCAPE);
+  ASSERT_GE(SDL_PushEvent(&key), 0);
+  ASSERT_EQ(poll.wait_for(kDeadline), std::future_status::ready) << "the key did not wake the poll";
+  EXPECT_TRUE(poll.get());
+}
 
 // --- Mouse -------------------------------------------------------------------------------------------
 
