@@ -51,8 +51,10 @@ using Clock = std::chrono::steady_clock;
 // The screen must hold the drawing area plus this much frame and caption for a framed window.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
-// How long the thread waits for events when nothing is to be presented.
-constexpr int kIdleWaitMs = 100;
+// Nothing to present: wait for the next event, however long (SDL wakes the wait for an event pushed
+// from another thread, and a lost connection makes the socket readable), so a window at rest costs
+// no wake-ups at all.
+constexpr int kWaitForever = -1;
 // Events handled between two looks at the page, so a flood of them cannot hold presents back.
 constexpr int kEventsPerTurn = 256;
 
@@ -318,7 +320,7 @@ class WindowThread {
     Clock::time_point lastPresent = Clock::now();
     while (!SharedState().stopping.load(std::memory_order_acquire)) {
       const Clock::time_point now = Clock::now();
-      int timeoutMs = kIdleWaitMs;
+      int timeoutMs = kWaitForever;
       if (SharedState().dirty.load(std::memory_order_acquire)) {
         const Clock::time_point due = lastPresent + period_;
         if (now >= due) {
@@ -329,7 +331,9 @@ class WindowThread {
         timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
       }
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 1)) == 0) continue;
+      if (SDL_WaitEventTimeout(&event, timeoutMs == kWaitForever ? kWaitForever : std::max(timeoutMs, 1)) == 0) {
+        continue;
+      }
       int handled = 0;
       do {
         Handle(event);
