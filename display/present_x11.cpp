@@ -8,7 +8,6 @@
 
 #include <bit>
 #include <cstdlib>
-#include <limits>
 
 namespace display::x11 {
 namespace {
@@ -39,24 +38,15 @@ bool Presenter::Open(Display* display, ::Window window, int scale, std::string& 
   Visual* visual = attributes.visual;
   depth_ = attributes.depth;
   const int kind = visual->c_class;
-  if (kind == TrueColor || kind == DirectColor) {
-    for (int i = 0; i < 256; ++i) {
-      pixels_[i] = present::PixelFor(kPalette[i], static_cast<uint32_t>(visual->red_mask),
-                                     static_cast<uint32_t>(visual->green_mask), static_cast<uint32_t>(visual->blue_mask));
-    }
-  } else {
-    // Colours from the screen's default map, which the window then uses too: a map of its own
-    // shows right only while installed, and most screens install one map at a time.
-    Colormap colormap = attributes.colormap;
-    const int screen = XScreenNumberOfScreen(attributes.screen);
-    if (XVisualIDFromVisual(visual) == XVisualIDFromVisual(DefaultVisual(display, screen))) {
-      colormap = DefaultColormap(display, screen);
-      XSetWindowColormap(display, window, colormap);
-    }
-    if (!AllocateColours(visual, colormap, visual->map_entries)) {
-      why = "no colours can be had from the screen's colour map";
-      return false;
-    }
+  // SDL opens only screens with a TrueColor or DirectColor visual (it refuses colour-mapped ones),
+  // and we ask it for TrueColor; either way the channel masks give every colour.
+  if (kind != TrueColor && kind != DirectColor) {
+    why = "the window's visual has a colour map";
+    return false;
+  }
+  for (int i = 0; i < 256; ++i) {
+    pixels_[i] = present::PixelFor(kPalette[i], static_cast<uint32_t>(visual->red_mask),
+                                   static_cast<uint32_t>(visual->green_mask), static_cast<uint32_t>(visual->blue_mask));
   }
   const int width = kWidth * scale, height = kHeight * scale;
   image_ = XCreateImage(display, visual, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
@@ -75,51 +65,6 @@ bool Presenter::Open(Display* display, ::Window window, int scale, std::string& 
   direct_ = (bits == 8 || bits == 16 || bits == 32) && (bits == 8 || image_->byte_order == hostOrder);
   gc_ = XCreateGC(display, window, 0, nullptr);
   return gc_ != nullptr;
-}
-
-// Each distinct palette colour gets the nearest colour cell the server allows: a shared cell of
-// exactly that colour where one can be allocated, otherwise the closest cell of the map.
-bool Presenter::AllocateColours(Visual* visual, Colormap colormap, int mapEntries) {
-  (void)visual;
-  std::vector<XColor> cells;
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t rgb = kPalette[i];
-    bool known = false;
-    for (int j = 0; j < i && !known; ++j) {
-      if (kPalette[j] == rgb) {
-        pixels_[i] = pixels_[j];
-        known = true;
-      }
-    }
-    if (known) continue;
-    XColor colour{};
-    colour.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 257);
-    colour.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 257);
-    colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
-    colour.flags = DoRed | DoGreen | DoBlue;
-    if (XAllocColor(display_, colormap, &colour) != 0) {
-      pixels_[i] = colour.pixel;
-      continue;
-    }
-    if (cells.empty()) {
-      if (mapEntries <= 0) return false;
-      cells.resize(static_cast<std::size_t>(mapEntries));
-      for (int c = 0; c < mapEntries; ++c) cells[static_cast<std::size_t>(c)].pixel = static_cast<unsigned long>(c);
-      XQueryColors(display_, colormap, cells.data(), mapEntries);
-    }
-    long best = std::numeric_limits<long>::max();
-    for (const XColor& cell : cells) {
-      const long dr = (cell.red >> 8) - static_cast<long>(rgb >> 16 & 0xFF);
-      const long dg = (cell.green >> 8) - static_cast<long>(rgb >> 8 & 0xFF);
-      const long db = (cell.blue >> 8) - static_cast<long>(rgb & 0xFF);
-      const long distance = dr * dr + dg * dg + db * db;
-      if (distance < best) {
-        best = distance;
-        pixels_[i] = cell.pixel;
-      }
-    }
-  }
-  return true;
 }
 
 void Presenter::Present(const uint8_t* page) {

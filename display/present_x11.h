@@ -1,5 +1,5 @@
 // Presenting the page through Xlib, in the window's own visual: the path for screens whose visual
-// SDL's window surface does not take (30-bit deep colour, 8-bit colour maps). Window thread only.
+// SDL's window surface does not take (30-bit deep colour). Window thread only.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -18,9 +18,8 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Prepares to draw on the window at the scale: the palette's pixel values in its visual (colour
-  // cells allocated where the visual has a colour map) and an image to send. False, with the reason,
-  // when the visual cannot be drawn on.
+  // Prepares to draw on the window at the scale: the palette's pixel values in its visual and an
+  // image to send. False, with the reason, when the visual cannot be drawn on.
   bool Open(Display* display, ::Window window, int scale, std::string& why);
 
   // Sends the page (kWidth x kHeight palette indices) to the window.
@@ -30,8 +29,6 @@ class Presenter {
   int Depth() const { return depth_; }
 
  private:
-  bool AllocateColours(Visual* visual, Colormap colormap, int mapEntries);
-
   Display* display_ = nullptr;
   ::Window window_ = 0;
   GC gc_ = nullptr;

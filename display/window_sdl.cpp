@@ -112,15 +112,16 @@ int FilterEvent(void*, SDL_Event* event) {
   return taken == events::Recorder::Taken::kNo ? 1 : 0;
 }
 
-// The name of what SDL was asked to open, for the one line of a failure.
-std::string DisplayNames() {
+// What SDL was asked to open and why it could not, for the one line of a failure.
+std::string DisplayFailure() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasX = x11 != nullptr && *x11 != '\0';
   const bool hasWayland = wayland != nullptr && *wayland != '\0';
   if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  if (!hasX) return std::string("cannot connect to the Wayland display ") + wayland + " (DISPLAY is not set)";
-  return "cannot connect to the X display " + std::string(x11);
+  const std::string sdl = SDL_GetError();
+  if (!hasX) return std::string("cannot use the Wayland display ") + wayland + " (DISPLAY is not set): " + sdl;
+  return "cannot use the X display " + std::string(x11) + ": " + sdl;
 }
 
 // Runs a start-up step with stderr pointed at /dev/null: the libraries SDL loads print their own
@@ -201,7 +202,7 @@ class WindowThread {
     XSetErrorHandler(IgnoreProtocolError);
     if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
       if (chosen) return Failed(why);
-      why = DisplayNames();
+      why = DisplayFailure();
       return false;
     }
     initialised_ = true;
@@ -264,7 +265,7 @@ class WindowThread {
   }
 
   // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
-  // visual (30-bit deep colour, colour-mapped 8-bit screens). Only when neither works, a failure.
+  // visual (30-bit deep colour). Only when neither works, a failure.
   bool ChoosePresentPath(std::string& why) {
     bool trueColour = true;
     int depth = 0;
