@@ -250,7 +250,7 @@ test("a right click returns to the same table", async () => {
   assert.ok(result.ok, result.seen);
 });
 
-test("a tap opens H, a long press returns to the table", async () => {
+test("a tap opens H; a long press, and a two-finger tap, return to the table", async () => {
   const [x, y] = cellCentre(1, 1);
   const at = await clientPoint(page, x, y);
   await page.touchscreen.tap(at.x, at.y);
@@ -266,6 +266,21 @@ test("a tap opens H, a long press returns to the table", async () => {
   await page.touchscreen.touchEnd();
   const back = await waitForCanvas(page, isTable, describeTable);
   assert.ok(back.ok, "no table after a long press: " + back.seen);
+
+  // A quick tap of two fingers returns too.
+  await page.touchscreen.tap(at.x, at.y);
+  const again = await waitForCanvas(page, (colours) =>
+    JSON.stringify(electronsPerShell(colours)) === JSON.stringify({ 1: 1 }), (colours) =>
+    "electrons " + JSON.stringify(electronsPerShell(colours)));
+  assert.ok(again.ok, "no screen of hydrogen after the second tap: " + again.seen);
+  const second = await clientPoint(page, 360, 100);
+  const cdp = await page.createCDPSession();
+  const fingers = [{ x: inside.x, y: inside.y, id: 1 }, { x: second.x, y: second.y, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+  const backAgain = await waitForCanvas(page, isTable, describeTable);
+  assert.ok(backAgain.ok, "no table after a two-finger tap: " + backAgain.seen);
 });
 
 test("a key ends the program, the page says so and starts it again", async () => {
