@@ -40,8 +40,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       PayOwedKey();
       RecordHeldMotion();
       const SDL_Keysym& key = event.key.keysym;
-      shift_ = key.mod & KMOD_SHIFT;  // Shift and Ctrl follow the key events in order; SDL's
-      ctrl_ = key.mod & KMOD_CTRL;    // global state runs ahead of them
+      Track(key.mod);  // Shift and Ctrl follow the key events in order; SDL's global state runs ahead
       const keys::Entry entry = keys::EntryForKey(key.sym, key.mod);
       AddEntry(entry);
       // The same key may also come as text (Alt or Ctrl with a printable key, Shift with the
@@ -55,8 +54,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
     case SDL_KEYUP:
       PayOwedKey();
       RecordHeldMotion();
-      shift_ = event.key.keysym.mod & KMOD_SHIFT;
-      ctrl_ = event.key.keysym.mod & KMOD_CTRL;
+      Track(event.key.keysym.mod);
       swallowText_ = false;
       return Taken::kYes;
     case SDL_TEXTINPUT:
@@ -84,13 +82,10 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
           RecordHeldMotion();
           input::RecordCloseRequest();  // the window stays open until CloseGraph
           return Taken::kYes;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
           // Modifier keys pressed or released while another window had the focus sent no events.
-          const SDL_Keymod mod = SDL_GetModState();
-          shift_ = mod & KMOD_SHIFT;
-          ctrl_ = mod & KMOD_CTRL;
+          Track(static_cast<uint16_t>(SDL_GetModState()));
           return Taken::kYes;
-        }
         default:
           return Taken::kYes;
       }
@@ -121,6 +116,10 @@ void Recorder::SetScale(int scale) {
 
 void Recorder::TrackModifiers(uint16_t mod) {
   std::lock_guard guard(lock_);
+  Track(mod);
+}
+
+void Recorder::Track(uint16_t mod) {
   shift_ = mod & KMOD_SHIFT;
   ctrl_ = mod & KMOD_CTRL;
 }

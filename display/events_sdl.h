@@ -47,6 +47,7 @@ class Recorder {
   void RecordHeldMotion();
   void PayOwedKey();
   void AddEntry(uint16_t entry);
+  void Track(uint16_t mod);
 
   std::mutex lock_;
   int scale_ = 1;

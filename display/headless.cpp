@@ -4,7 +4,6 @@
 #include "display/backend.h"
 
 #include <atomic>
-
 #include <utility>
 
 namespace display::headless {

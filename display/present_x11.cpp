@@ -36,7 +36,7 @@ bool Presenter::Open(Display* display, ::Window window, int scale, std::string& 
     return false;
   }
   Visual* visual = attributes.visual;
-  depth_ = attributes.depth;
+  const int depth = attributes.depth;
   const int kind = visual->c_class;
   // SDL opens only screens with a TrueColor or DirectColor visual (it refuses colour-mapped ones),
   // and we ask it for TrueColor; either way the channel masks give every colour.
@@ -49,10 +49,10 @@ bool Presenter::Open(Display* display, ::Window window, int scale, std::string& 
                                    static_cast<uint32_t>(visual->green_mask), static_cast<uint32_t>(visual->blue_mask));
   }
   const int width = kWidth * scale, height = kHeight * scale;
-  image_ = XCreateImage(display, visual, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+  image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image_ == nullptr) {
-    why = "Xlib cannot make an image of depth " + std::to_string(depth_);
+    why = "Xlib cannot make an image of depth " + std::to_string(depth);
     return false;
   }
   image_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line) * height, 1));

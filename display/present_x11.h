@@ -25,16 +25,12 @@ class Presenter {
   // Sends the page (kWidth x kHeight palette indices) to the window.
   void Present(const uint8_t* page);
 
-  // The window's depth in bits, once opened.
-  int Depth() const { return depth_; }
-
  private:
   Display* display_ = nullptr;
   ::Window window_ = 0;
   GC gc_ = nullptr;
   XImage* image_ = nullptr;
   int scale_ = 1;
-  int depth_ = 0;
   bool direct_ = false;  // the image's pixels can be written as 8-, 16- or 32-bit words
   std::array<unsigned long, 256> pixels_{};
   std::vector<uint8_t> converted_;  // one page in the image's pixel size, before scaling

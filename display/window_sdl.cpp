@@ -85,7 +85,6 @@ int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 events::Recorder recorder;
 std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
 std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
-std::atomic<bool> closingWindow{false};    // our own SDL_DestroyWindow is under way
 
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
@@ -95,10 +94,8 @@ int FilterEvent(void*, SDL_Event* event) {
     const SDL_SysWMmsg* msg = event->syswm.msg;
     if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return 0;
     XEvent x = msg->msg.x11.event;
-    if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed) &&
-        !closingWindow.load(std::memory_order_acquire)) {
-      LostWindow();
-    }
+    // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
+    if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
     if (x.type == KeyRelease) {
       const KeySym key = XLookupKeysym(&x.xkey, 0);
       recorder.TakeKeyRelease(IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
@@ -305,7 +302,6 @@ class WindowThread {
 
   void CleanUp() {
     SharedState().windowId.store(0, std::memory_order_release);
-    closingWindow.store(true, std::memory_order_release);
     SDL_SetEventFilter(nullptr, nullptr);
     xPresenter_.reset();
     if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
@@ -313,7 +309,6 @@ class WindowThread {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
     xWindow.store(0, std::memory_order_relaxed);
-    closingWindow.store(false, std::memory_order_release);
   }
 
   // Presents when the page is dirty and a refresh period has passed; otherwise waits for events.
