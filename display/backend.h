@@ -20,6 +20,10 @@ void Wake();
 // Delay: suspends the program's thread while the window goes on being served.
 void Pause(unsigned milliseconds);
 
+// A new screen description was published (display/describe.h): expose it. Called by the program's
+// thread; must not block.
+void Described();
+
 // Called by each input poll; lets the headless backend script input deterministically.
 void Polled();
 

@@ -101,6 +101,7 @@ struct Box {
   int right;
   int bottom;
   constexpr bool Empty() const { return left > right || top > bottom; }
+  bool operator==(const Box&) const = default;
 };
 
 // The clipping rule, in its one place: the part of an ordered box that lies on the canvas; empty when

@@ -63,6 +63,8 @@ void Pause(unsigned milliseconds) {
   if (pauseHook) pauseHook(milliseconds);
 }
 
+void Described() {}
+
 void Polled() {
   if (pollHook) pollHook();
 }

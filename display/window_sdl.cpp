@@ -500,6 +500,9 @@ void Pause(unsigned milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// The desktop exposes no description yet: nothing to do.
+void Described() {}
+
 void Polled() {}
 
 void Rest(uint32_t seen) { input::WaitForChange(seen); }

@@ -4,6 +4,7 @@
 // frames only. The page's script (web/pre.js) turns DOM events into calls of the tp_web_* functions.
 #include "display/backend.h"
 #include "display/core.h"
+#include "display/describe.h"
 #include "display/input.h"
 
 #include <emscripten/em_js.h>
@@ -28,6 +29,9 @@ EM_JS(void, tp_js_open, (const char* title, int length), {
 
 // The program has ended: the page says so and offers to start again.
 EM_JS(void, tp_js_close, (), { Module["tpClose"](); });
+
+// The page's script takes a new screen description (JSON, UTF-8).
+EM_JS(void, tp_js_describe, (const char* json), { Module["tpDescribe"](UTF8ToString(json)); });
 
 // Asks for one repaint at the next animation frame.
 EM_JS(void, tp_js_request_frame, (), { requestAnimationFrame(Module["tpFrame"]); });
@@ -135,6 +139,9 @@ void Wake() {
 }
 
 void Pause(unsigned milliseconds) { tp_js_sleep(static_cast<int>(milliseconds)); }
+
+// Hands the new description to the page's script as JSON.
+void Described() { tp_js_describe(DescriptionJson(CurrentDescription()).c_str()); }
 
 void Polled() {}
 

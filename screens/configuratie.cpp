@@ -53,6 +53,6 @@ std::string ConfiguratiaElectronica(int32_t z) {
 
 void DeseneazaConfiguratia() {
   // Colour, style and justification are those the text panel left in force.
-  OutTextXY(static_cast<int16_t>(GetMaxX() / 2), 20, "MODELUL OSCILATIEI NORULUI ELECTRONIC");
+  OutTextXY(static_cast<int16_t>(GetMaxX() / 2), 20, TitluModel);
   OutTextXY(static_cast<int16_t>(Stare.CentruX), 40, ConfiguratiaElectronica(Stare.ElementAles));
 }

@@ -4,6 +4,7 @@
 
 #include "display/graph.h"
 #include "screens/configuratie.h"
+#include "screens/descriere.h"
 #include "screens/electroni.h"
 #include "screens/panou.h"
 #include "screens/stare.h"
@@ -49,10 +50,13 @@ void RuleazaProgramul() {
   Randomize();
   for (;;) {
     DeseneazaTabelul();
+    DescrieTabelul();
     Stare.ElementAles = AsteaptaSelectia();
     if (Stare.ElementAles == 0) break;
     PregatesteEcranulElement();
+    DescrieEcranulElement();
     if (RuleazaEcranulElement()) break;
   }
+  display::DescribeScreen({});  // nothing is shown any more
   CloseGraph();
 }

@@ -70,6 +70,9 @@
     });
   };
 
+  // What the screen shows (display/describe.h), for assistive technology; the tests read it too.
+  Module["tpDescribe"] = function(json) { status.description = JSON.parse(json); };
+
   Module["tpOpen"] = function() { running = true; };
 
   Module["tpClose"] = function() {

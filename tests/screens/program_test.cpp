@@ -1,6 +1,7 @@
 // The program's control flow, run whole and headless: input is fed at exact points through the poll
 // hook (every GetMouseButtons and KeyPressed) and the pause hook (the Delay(4) ending every frame).
 #include "display/core.h"
+#include "display/describe.h"
 #include "display/graph.h"
 #include "display/headless.h"
 #include "display/input.h"
@@ -301,3 +302,31 @@ TEST_F(ProgramTest, PagesOfTheFirstFrames) {
 }
 
 }  // namespace
+
+// The screen description follows the screens: the table once it is drawn, the element screen once it
+// is set up (and not again at each frame), the table anew after a right click, nothing at the end.
+TEST_F(ProgramTest, TheDescriptionChangesWithTheScreenNotWithTheFrame) {
+  display::input::RecordMouse(FeX, FeY, 1);
+  std::vector<std::string> vazute;  // "screen z" at each change of version
+  uint32_t ultima = 0;
+  auto noteaza = [&] {
+    uint32_t versiune = 0;
+    const display::ScreenDescription d = display::CurrentDescription(&versiune);
+    if (versiune == ultima) return;
+    ultima = versiune;
+    vazute.push_back(std::to_string(static_cast<int>(d.screen)) + " " + std::to_string(d.z));
+  };
+  display::CurrentDescription(&ultima);
+  Ruleaza(
+      [&](Jurnal& jj) {
+        noteaza();
+        if (jj.pauze == 1) display::input::RecordMouse(FeX, FeY, 0);
+        if (jj.pauze == 5) display::input::RecordMouse(FeX, FeY, 2);
+      },
+      [&](Jurnal& jj) {
+        noteaza();
+        if (jj.vizite == 2 && jj.sondariInTabel == 10) display::input::RecordKey('k');
+      });
+  noteaza();
+  EXPECT_EQ(vazute, (std::vector<std::string>{"1 0", "2 26", "1 0", "0 0"}));
+}
