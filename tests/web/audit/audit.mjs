@@ -1,0 +1,124 @@
+// Audits the page as Lighthouse and axe-core see it: Lighthouse's categories with the desktop and the
+// mobile presets (the page served from 127.0.0.1, as a school's server would serve it), and axe-core on
+// the table, the element screen and the end screen. Prints a Markdown table and every failing audit.
+// node audit.mjs [PAGE]   (default: build-web/site/index.html; tests/web/node_modules must be installed)
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+import lighthouse from "lighthouse";
+import desktopConfig from "lighthouse/core/config/desktop-config.js";
+import * as chromeLauncher from "chrome-launcher";
+
+const require = createRequire(import.meta.url);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "..", "..", "..");
+const pageFile = process.argv[2] || path.join(root, "build-web", "site", "index.html");
+const puppeteer = require(path.join(here, "..", "node_modules", "puppeteer-core"));
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+const flags = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
+// The page over HTTP on the loopback interface, nothing else.
+function serve() {
+  const body = fs.readFileSync(pageFile);
+  const server = http.createServer((request, response) => {
+    if (request.url === "/" || request.url === "/index.html") {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+      response.end(body);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function runLighthouse(url, preset) {
+  const chrome = await chromeLauncher.launch({ chromePath: process.env.TP_CHROMIUM || "/usr/bin/chromium",
+                                               chromeFlags: flags });
+  try {
+    const options = { port: chrome.port, output: "json", logLevel: "error" };
+    const result = await lighthouse(url, options, preset === "desktop" ? desktopConfig : undefined);
+    const lhr = result.lhr;
+    const scores = {};
+    const failing = [];
+    for (const [id, category] of Object.entries(lhr.categories)) {
+      scores[id] = category.score === null ? null : Math.round(category.score * 100);
+      for (const ref of category.auditRefs) {
+        const audit = lhr.audits[ref.id];
+        if (ref.weight > 0 && audit.score !== null && audit.score < 1) {
+          failing.push(`${id}/${ref.id} (${audit.displayValue || audit.score})`);
+        }
+      }
+    }
+    return { scores, failing, runtimeError: lhr.runtimeError && lhr.runtimeError.message };
+  } finally {
+    await chrome.kill();
+  }
+}
+
+async function axeOn(page) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(async () => {
+    const r = await window.axe.run(document);
+    return r.violations.map((v) => v.id + " (" + v.nodes.length + ")");
+  });
+  return result;
+}
+
+async function runAxe(url) {
+  const browser = await puppeteer.launch({ executablePath: process.env.TP_CHROMIUM || "/usr/bin/chromium",
+                                           headless: true, args: flags.slice(1),
+                                           defaultViewport: { width: 800, height: 600 } });
+  try {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
+                               window.tabelulPeriodic.description.screen === "table", { timeout: 20000 });
+    const table = await axeOn(page);
+    const fe = await page.evaluate(() => {
+      const canvas = document.getElementById("ecran").getBoundingClientRect();
+      const cell = window.tabelulPeriodic.description.cells[25].box;
+      return { x: canvas.left + (cell[0] + cell[2]) / 2 * canvas.width / 640,
+               y: canvas.top + (cell[1] + cell[3]) / 2 * canvas.height / 480 };
+    });
+    await page.mouse.click(fe.x, fe.y);
+    await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "element", { timeout: 20000 });
+    const element = await axeOn(page);
+    await page.keyboard.press("q");
+    await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: 20000 });
+    const end = await axeOn(page);
+    return { table, element, end };
+  } finally {
+    await browser.close();
+  }
+}
+
+const server = await serve();
+const url = `http://127.0.0.1:${server.address().port}/`;
+try {
+  const rows = [];
+  for (const preset of ["desktop", "mobile"]) {
+    const r = await runLighthouse(url, preset);
+    rows.push([preset, r]);
+  }
+  const axe = await runAxe(url);
+  console.log("| Lighthouse 12.2.3 | accessibility | best practices | SEO | performance |");
+  console.log("|---|---|---|---|---|");
+  for (const [preset, r] of rows) {
+    const s = r.scores;
+    console.log(`| ${preset} | ${s.accessibility} | ${s["best-practices"]} | ${s.seo} | ${s.performance ?? "none"} |`);
+  }
+  for (const [preset, r] of rows) {
+    if (r.runtimeError) console.log(`${preset}: runtime error: ${r.runtimeError}`);
+    for (const f of r.failing) console.log(`${preset}: ${f}`);
+  }
+  console.log(`axe-core: table ${axe.table.length ? axe.table.join(", ") : "no violation"}; element ` +
+              `${axe.element.length ? axe.element.join(", ") : "no violation"}; end ` +
+              `${axe.end.length ? axe.end.join(", ") : "no violation"}`);
+} finally {
+  server.close();
+}
