@@ -35,7 +35,7 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-test("the page: black, the caption as title, a 640 x 480 canvas scaled by a whole number", async () => {
+test("the page: black, the caption as title, a 640 x 480 canvas filling the window", async () => {
   const facts = await page.evaluate(() => {
     const canvas = document.getElementById("ecran");
     const r = canvas.getBoundingClientRect();
@@ -47,17 +47,19 @@ test("the page: black, the caption as title, a 640 x 480 canvas scaled by a whol
   assert.equal(facts.background, "rgb(0, 0, 0)");
   assert.deepEqual([facts.canvases, facts.width, facts.height], [1, 640, 480]);
   assert.equal(facts.rendering, "pixelated");
-  // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1. A larger window, 2.
-  assert.deepEqual([facts.cssWidth, facts.cssHeight], [640, 480]);
+  // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1 would fill only 80 % of
+  // it, so the picture is as large as fits beside the help line, 4:3. A larger window: scale 2.
+  assert.ok(facts.cssHeight >= 0.9 * 600 && facts.cssHeight < 600, "height " + facts.cssHeight);
+  assert.ok(Math.abs(facts.cssWidth * 3 - facts.cssHeight * 4) < 0.1, facts.cssWidth + " x " + facts.cssHeight);
   await page.setViewport({ width: 1400, height: 1000, hasTouch: true });
   // The resize event comes a little later.
-  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width !== 640,
+  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width === 1280,
                              { timeout: kDeadlineMs }).catch(() => {});
   const scaled = await page.evaluate(() => {
     const r = document.getElementById("ecran").getBoundingClientRect();
-    return [r.width, r.height, r.left, r.top];
+    return [r.width, r.height, r.left];
   });
-  assert.deepEqual(scaled, [1280, 960, 60, 20], "scale 2, centred");
+  assert.deepEqual(scaled, [1280, 960, 60], "scale 2, centred");
 });
 
 test("the table equals the golden picture, pixel for pixel", async () => {
