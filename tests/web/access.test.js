@@ -1,16 +1,19 @@
 // Browser tests of what the page offers beyond the picture (headless chromium): the accessibility
 // tree, the keyboard, the audit, the picture's size on phones, tablets and laptops, a change of pixel
-// ratio, pinch-zoom, and the keys held when the program ends.
+// ratio, pinch-zoom, the keys held when the program ends, browser shortcuts, and a swipe when embedded.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const { launch, open, pageUrl } = require("./browser.js");
 const { kDeadlineMs, golden, readIndexedPng, differences, electronsPerShell, fixedParts, waitForCanvas,
         clientPoint } = require("./pictures.js");
 
 const kIronName = "FIER, simbol FE, număr atomic 26, masa atomică 55.85";
 const kIronShells = { 1: 2, 2: 8, 3: 14, 4: 2 };
-const axeSource = require("node:fs").readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
 const table = readIndexedPng(golden("screen_table.png"));
 const iron = readIndexedPng(golden("screen_element_26.png"));
@@ -261,6 +264,58 @@ test("a key held when the program ends does not press the restart button", async
     await page.keyboard.press(key);
     assert.equal(await page.evaluate(() => window.restarts), 1, JSON.stringify(key) + " then pressed nothing");
     await page.close();
+  }
+});
+
+test("browser shortcuts end the program and keep their job; other keys are the program's alone", async () => {
+  // [keys held together, whether the page keeps the browser from acting on them]
+  const cases = [[["F5"], false], [["F11"], false], [["Alt", "ArrowLeft"], false], [["Control", "r"], false],
+                 [["Control", "Equal"], false], [["q"], true]];
+  for (const [keys, prevented] of cases) {
+    const page = await freshPage();
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener("keydown", (event) => window.keysSeen.push(event.defaultPrevented));
+    });
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of keys.slice().reverse()) await page.keyboard.up(key);
+    await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
+    const seen = await page.evaluate(() => window.keysSeen);
+    assert.equal(seen[seen.length - 1], prevented, keys.join("+"));
+    await page.close();
+  }
+});
+
+test("embedded in another page, a one-finger swipe over the picture scrolls that page", async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tp-host-"));
+  const host = path.join(dir, "host.html");
+  fs.writeFileSync(host, '<!DOCTYPE html><html lang="ro"><title>host</title><body style="margin:0">' +
+    '<iframe id="program" src="' + pageUrl + '" style="display:block; width:360px; height:300px; border:0"></iframe>' +
+    '<div style="height:3000px"></div></body></html>');
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.goto("file://" + host);
+    const frame = await (await page.$("#program")).contentFrame();
+    await frame.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description,
+                                { timeout: kDeadlineMs });
+    const box = await frame.evaluate(() => {
+      const r = document.getElementById("ecran").getBoundingClientRect();
+      return { x: r.left + r.width / 2, top: r.top, bottom: r.bottom };
+    });
+    const cdp = await page.createCDPSession();
+    const from = box.bottom - 10;
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: box.x, y: from, id: 1 }] });
+    for (let i = 1; i <= 10; ++i) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: box.x, y: from - 15 * i, id: 1 }] });
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+    await page.waitForFunction(() => window.scrollY > 50, { timeout: kDeadlineMs });
+    assert.equal(await frame.evaluate(() => window.tabelulPeriodic.description.screen), "table", "the swipe clicked");
+  } finally {
+    await page.close();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
 
