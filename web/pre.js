@@ -42,6 +42,7 @@
     main.classList.toggle("alaturi", beside > below);
     stage.style.width = (W * scale) + "px";
     stage.style.height = (H * scale) + "px";
+    status.fittedTo = [width, height, ratio];
   }
   window.addEventListener("resize", fit);
   // A window dragged to a screen of another density changes the ratio without a resize.
@@ -143,6 +144,7 @@
       var cell = ordered[i];
       var button = document.createElement("button");
       button.type = "button";
+      button.tabIndex = 0;  // WebKit leaves buttons out of the Tab order unless told
       button.setAttribute("aria-label", cellName(cell));
       place(button, cell.box);
       button.addEventListener("click", click.bind(null, centre(cell.box), 1));

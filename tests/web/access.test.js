@@ -59,6 +59,15 @@ const focusedLabel = (page) => page.evaluate(() => {
   return element ? element.getAttribute("aria-label") || element.id : "";
 });
 
+// The focused control's label once it is `label`, or the last one seen at the deadline.
+async function focusMovesTo(page, label) {
+  await page.waitForFunction((wanted) => {
+    const element = document.activeElement;
+    return element && (element.getAttribute("aria-label") || element.id) === wanted;
+  }, { timeout: kDeadlineMs }, label).catch(() => {});
+  return focusedLabel(page);
+}
+
 before(async () => {
   browser = await launch();
 });
@@ -122,13 +131,13 @@ test("by keyboard: Tab reaches FE, Enter opens it and its texts are read, back r
     assert.ok(next > at, "not in the tree after the previous text: " + text);
     at = next;
   }
-  assert.equal(await focusedLabel(page), "inapoi", "the focus did not move to the way back");
+  assert.equal(await focusMovesTo(page, "inapoi"), "inapoi", "the focus did not move to the way back");
   assert.deepEqual(await audit(page), [], "the element screen");
 
   await page.keyboard.press("Enter");
   const back = await waitForCanvas(page, isTable, describeTable);
   assert.ok(back.ok, "the back control: " + back.seen);
-  assert.equal(await focusedLabel(page), kIronName, "the focus did not return to FE");
+  assert.equal(await focusMovesTo(page, kIronName), kIronName, "the focus did not return to FE");
 
   await page.keyboard.press("q");
   await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
@@ -144,13 +153,8 @@ test("the picture fills at least 90 % of the limiting side, at whole device pixe
   for (const [width, height, ratio, whole] of devices) {
     const name = width + " x " + height + " @" + ratio;
     await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: ratio >= 2, hasTouch: true });
-    await page.waitForFunction((w, h) => document.documentElement.clientWidth === w &&
-                               document.documentElement.clientHeight === h, { timeout: kDeadlineMs }, width, height);
-    // The refit follows the resize event.
-    await page.waitForFunction((w, h) => {
-      const r = document.getElementById("ecran").getBoundingClientRect();
-      return Math.max(r.width / w, r.height / h) >= 0.9;
-    }, { timeout: kDeadlineMs }, width, height).catch(() => {});
+    await page.waitForFunction((fitted) => JSON.stringify(window.tabelulPeriodic.fittedTo) === fitted,
+                               { timeout: kDeadlineMs }, JSON.stringify([width, height, ratio]));
     const facts = await page.evaluate(() => {
       const r = document.getElementById("ecran").getBoundingClientRect();
       const help = document.getElementById("ajutor").getBoundingClientRect();
@@ -227,6 +231,14 @@ test("a pinch zooms; a tap on the zoomed page opens the element under it, with n
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await cdp.detach();
   await page.waitForFunction(() => window.visualViewport.scale > 1.5, { timeout: kDeadlineMs });
+  // The zoomed view still glides a little after the fingers leave: wait until it has held still for
+  // ten animation frames.
+  await page.waitForFunction(() => {
+    const v = window.visualViewport, now = [v.scale, v.offsetLeft, v.offsetTop].join();
+    window.stillFrames = now === window.lastView ? (window.stillFrames || 0) + 1 : 0;
+    window.lastView = now;
+    return window.stillFrames >= 10;
+  }, { timeout: kDeadlineMs, polling: "raf" });
   assert.equal(await page.evaluate(() => window.tabelulPeriodic.description.screen), "table", "the pinch clicked");
 
   // The layout did not change; touch points are given relative to the zoomed viewport.
