@@ -43,6 +43,7 @@
     stage.style.width = (W * scale) + "px";
     stage.style.height = (H * scale) + "px";
     status.fittedTo = [width, height, ratio];
+    document.body.classList.add("sized");
   }
   window.addEventListener("resize", fit);
   // A window dragged to a screen of another density changes the ratio without a resize.
