@@ -65,7 +65,10 @@
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, W * H * 4), W, H);
     context.putImageData(image, 0, 0);
     status.frames++;
-    if (!status.firstPicture) status.firstPicture = performance.now();
+    if (!status.firstPicture) {
+      status.firstPicture = performance.now();
+      setTimeout(showWaiting, 0);
+    }
   };
 
   // Pauses keep the program's pace on average: browsers fire timers late (and clamp a timer set from
@@ -164,10 +167,29 @@
     }
   }
 
+  var shown = null;    // the description the page shows
+  var waiting = null;  // one that came before the first picture
+
   Module["tpDescribe"] = function(json) {
     var description = JSON.parse(json);
-    var previous = status.description;
     status.description = description;
+    // The first picture goes first: the controls follow it, a task later.
+    if (!status.frames) {
+      waiting = description;
+      return;
+    }
+    show(description);
+  };
+
+  function showWaiting() {
+    var description = waiting;
+    waiting = null;
+    if (description) show(description);
+  }
+
+  function show(description) {
+    var previous = shown;
+    shown = description;
     var focusedCell = document.activeElement && document.activeElement.parentNode === cellsBox;
     var focusedBack = document.activeElement === back;
     var table = description.screen === "table", element = description.screen === "element";
@@ -185,7 +207,7 @@
     // Keyboard focus follows the screen: from the cell to the way back, and back to the same cell.
     if (element && focusedCell) back.focus();
     if (table && focusedBack && previous && cellButtons[previous.z]) cellButtons[previous.z].focus();
-  };
+  }
 
   back.addEventListener("click", function() { click(lastPoint, 2); });
 

@@ -32,7 +32,8 @@ async function freshPage(viewport) {
   const page = await open(browser, problems);
   if (viewport) await page.setViewport(viewport);
   await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
-                             window.tabelulPeriodic.description.screen === "table", { timeout: kDeadlineMs });
+                             window.tabelulPeriodic.description.screen === "table" &&
+                             document.querySelectorAll("#celule button").length === 118, { timeout: kDeadlineMs });
   return page;
 }
 
