@@ -48,10 +48,11 @@ async function accessibilityTree(page) {
   }));
 }
 
-// axe-core's violations on the page as it is now.
+// axe-core's violations on the page as it is now, with the target size rule (off by default) that
+// Lighthouse runs too.
 async function audit(page) {
   if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
-  const result = await page.evaluate(() => window.axe.run(document));
+  const result = await page.evaluate(() => window.axe.run(document, { rules: { "target-size": { enabled: true } } }));
   return result.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "));
 }
 
