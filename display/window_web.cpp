@@ -4,6 +4,7 @@
 // frames only. The page's script (web/pre.js) turns DOM events into calls of the tp_web_* functions.
 #include "display/backend.h"
 #include "display/core.h"
+#include "display/cp1252.h"
 #include "display/describe.h"
 #include "display/input.h"
 
@@ -112,6 +113,12 @@ EMSCRIPTEN_KEEPALIVE void tp_web_key(int code, int extended) {
     display::input::RecordKey(static_cast<uint8_t>(code));
   }
   tp_js_wake_rest();
+}
+
+// The Windows-1252 byte of a typed character's code point ('?' where the code page has none): the
+// page's script asks the program's one table rather than keep a copy.
+EMSCRIPTEN_KEEPALIVE int tp_web_byte_of(int codePoint) {
+  return static_cast<uint8_t>(display::cp1252::ByteOf(static_cast<char32_t>(codePoint)));
 }
 
 }  // extern "C"

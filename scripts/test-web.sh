@@ -15,4 +15,4 @@ if ! cmp -s package-lock.json node_modules/.tp-installed-lock; then
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.tp-installed-lock
 fi
-node --test --test-concurrency=1 web.test.js
+node --test --test-concurrency=1 web.test.js access.test.js

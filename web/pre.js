@@ -1,5 +1,6 @@
-// The page's side of the browser backend (display/window_web.cpp): scales the canvas, paints frames,
-// turns mouse, touch and key events into the program's input state, and shows the end of the program.
+// The page's side of the browser backend (display/window_web.cpp): sizes the picture, paints frames,
+// lays what the screen shows over it for assistive technology, turns mouse, touch and key events into
+// the program's input state, and shows the end of the program.
 // Runs inside the program's script, before the program starts. Plain ES5-style loops only: the build's
 // JS optimiser mishandles destructuring.
 (function() {
@@ -13,15 +14,48 @@
   var status = { frames: 0, firstPicture: 0, pauses: 0, ended: false };
   window.tabelulPeriodic = status;
 
-  // --- Scale: the largest whole number of device pixels per page pixel that fits the window --------
+  // --- Size: the picture fills the limiting side of the window -----------------------------------
+  // At a whole number of device pixels per page pixel where that fills at least kWholeFill of it, so
+  // every pixel is an equal block; otherwise (phones, most laptops) as large as fits, drawn pixelated:
+  // blocks of unequal size but sharp, which reads better than a blurred or a much smaller picture.
+  // The help keeps its own room, below the picture or, where that leaves the picture larger (wide
+  // windows), beside it. The layout viewport's size, not innerWidth: a pinch-zoom must not refit.
+  var kWholeFill = 0.9;
+  var main = document.querySelector("main");
+  var stage = document.getElementById("scena");
+  var help = document.getElementById("ajutor");
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var scale = Math.floor(Math.min(window.innerWidth * ratio / W, window.innerHeight * ratio / H));
-    var cssScale = scale >= 1 ? scale / ratio : Math.min(window.innerWidth / W, window.innerHeight / H);
-    canvas.style.width = (W * cssScale) + "px";
-    canvas.style.height = (H * cssScale) + "px";
+    var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    function scaleIn(roomWidth, roomHeight) {
+      roomWidth = Math.max(roomWidth, 1);
+      roomHeight = Math.max(roomHeight, 1);
+      var whole = Math.floor(Math.min(roomWidth * ratio / W, roomHeight * ratio / H)) / ratio;
+      var fill = Math.max(whole * W / width, whole * H / height);
+      return whole > 0 && fill >= kWholeFill ? whole : Math.min(roomWidth / W, roomHeight / H);
+    }
+    main.classList.add("alaturi");
+    var beside = scaleIn(width - help.offsetWidth, height);
+    main.classList.remove("alaturi");
+    var below = scaleIn(width, height - help.offsetHeight);
+    var scale = Math.max(below, beside);
+    main.classList.toggle("alaturi", beside > below);
+    stage.style.width = (W * scale) + "px";
+    stage.style.height = (H * scale) + "px";
+    status.fittedTo = [width, height, ratio];
+    document.body.classList.add("sized");
   }
   window.addEventListener("resize", fit);
+  // A window dragged to a screen of another density changes the ratio without a resize.
+  function watchRatio() {
+    var query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    query.addEventListener("change", function changed() {
+      query.removeEventListener("change", changed);
+      fit();
+      watchRatio();
+    });
+  }
+  watchRatio();
   fit();
 
   // --- Frames ------------------------------------------------------------------------------------
@@ -31,7 +65,10 @@
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, W * H * 4), W, H);
     context.putImageData(image, 0, 0);
     status.frames++;
-    if (!status.firstPicture) status.firstPicture = performance.now();
+    if (!status.firstPicture) {
+      status.firstPicture = performance.now();
+      setTimeout(showWaiting, 0);
+    }
   };
 
   // Pauses keep the program's pace on average: browsers fire timers late (and clamp a timer set from
@@ -70,14 +107,119 @@
     });
   };
 
-  // What the screen shows (display/describe.h), for assistive technology; the tests read it too.
-  Module["tpDescribe"] = function(json) { status.description = JSON.parse(json); };
+  // --- What the screen shows, for assistive technology (display/describe.h) ---------------------
+  // A button over each element cell (invisible; the page draws a ring around the focused one), the
+  // texts of the element screen over the lines that show them, and the control that goes back. The
+  // page changes only when the program publishes a new description: once per screen, never per frame.
+  var cellsBox = document.getElementById("celule");
+  var textsBox = document.getElementById("texte");
+  var tableHeading = document.getElementById("titlu-tabel");
+  var back = document.getElementById("inapoi");
+  var cellButtons = {};  // by Z
+  var cellsShown = "";   // the cells the buttons were made for, as JSON
+
+  // Places an element over a box of the picture (inclusive corners in page pixels), in percent, so it
+  // follows every refit by itself.
+  function place(element, box) {
+    var left = Math.max(box[0], 0), top = Math.max(box[1], 0);
+    var right = Math.min(box[2], W - 1), bottom = Math.min(box[3], H - 1);
+    element.style.left = (100 * left / W) + "%";
+    element.style.top = (100 * top / H) + "%";
+    element.style.width = (100 * (right - left + 1) / W) + "%";
+    element.style.height = (100 * (bottom - top + 1) / H) + "%";
+  }
+
+  function centre(box) {
+    return { x: Math.floor((box[0] + box[2]) / 2), y: Math.floor((box[1] + box[3]) / 2) };
+  }
+
+  function cellName(cell) {
+    var name = cell.name + ", simbol " + cell.symbol + ", număr atomic " + cell.z;
+    return cell.mass ? name + ", masa atomică " + cell.mass : name;
+  }
+
+  // The buttons, in reading order (row by row, as the eye and Tab go), each a left click at the
+  // cell's centre.
+  function makeCells(cells) {
+    var ordered = cells.slice().sort(function(a, b) { return a.box[1] - b.box[1] || a.box[0] - b.box[0]; });
+    cellsBox.textContent = "";
+    cellButtons = {};
+    for (var i = 0; i < ordered.length; ++i) {
+      var cell = ordered[i];
+      var button = document.createElement("button");
+      button.type = "button";
+      button.tabIndex = 0;  // WebKit leaves buttons out of the Tab order unless told
+      button.setAttribute("aria-label", cellName(cell));
+      place(button, cell.box);
+      button.addEventListener("click", click.bind(null, centre(cell.box), 1));
+      cellsBox.appendChild(button);
+      cellButtons[cell.z] = button;
+    }
+  }
+
+  function showTexts(texts) {
+    textsBox.textContent = "";
+    for (var i = 0; i < texts.length; ++i) {
+      var line = document.createElement(i === 0 ? "h2" : "p");
+      line.textContent = texts[i].text;
+      place(line, texts[i].box);
+      textsBox.appendChild(line);
+    }
+  }
+
+  var shown = null;    // the description the page shows
+  var waiting = null;  // one that came before the first picture
+
+  Module["tpDescribe"] = function(json) {
+    var description = JSON.parse(json);
+    status.description = description;
+    // The first picture goes first: the controls follow it, a task later.
+    if (!status.frames) {
+      waiting = description;
+      return;
+    }
+    show(description);
+  };
+
+  function showWaiting() {
+    var description = waiting;
+    waiting = null;
+    if (description) show(description);
+  }
+
+  function show(description) {
+    var previous = shown;
+    shown = description;
+    var focusedCell = document.activeElement && document.activeElement.parentNode === cellsBox;
+    var focusedBack = document.activeElement === back;
+    var table = description.screen === "table", element = description.screen === "element";
+    if (table) {
+      var cells = JSON.stringify(description.cells);
+      if (cells !== cellsShown) makeCells(description.cells);
+      cellsShown = cells;
+      tableHeading.textContent = description.texts.length ? description.texts[0].text : "";
+    }
+    cellsBox.hidden = !table;
+    tableHeading.hidden = !table;
+    // The live region is filled once, when the element screen opens: that is what is announced.
+    showTexts(element ? description.texts : []);
+    document.body.classList.toggle("element", element);
+    // Keyboard focus follows the screen: from the cell to the way back, and back to the same cell.
+    if (element && focusedCell) back.focus();
+    if (table && focusedBack && previous && cellButtons[previous.z]) cellButtons[previous.z].focus();
+  }
+
+  back.addEventListener("click", function() { click(lastPoint, 2); });
 
   Module["tpOpen"] = function() { running = true; };
 
   Module["tpClose"] = function() {
     running = false;
     status.ended = true;
+    // The keys down now (the one that ended the program among them) must not press the restart
+    // button: not by their auto-repeat, nor by their release.
+    heldAtEnd = {};
+    for (var code in held) heldAtEnd[code] = true;
     document.body.classList.add("ended");
     document.getElementById("din-nou").focus();
   };
@@ -91,8 +233,17 @@
              y: Math.floor((clientY - box.top) * H / box.height) };
   }
 
+  var lastPoint = { x: 0, y: 0 };
   function record(point, buttons) {
-    if (running) Module["_tp_web_mouse"](point.x, point.y, buttons);
+    if (!running) return;
+    if (point.x >= 0 && point.y >= 0 && point.x < W && point.y < H) lastPoint = point;
+    Module["_tp_web_mouse"](point.x, point.y, buttons);
+  }
+
+  // A press and its release: the input layer holds the press until the program has read it.
+  function click(point, bit) {
+    record(point, bit);
+    record(point, 0);
   }
 
   var buttonBits = [1, 4, 2];  // event.button 0 left, 1 middle, 2 right
@@ -112,45 +263,50 @@
   canvas.addEventListener("contextmenu", function(event) { event.preventDefault(); });
 
   // --- Touch: a tap is a left click; a long press or a two-finger tap is a right click ------------
+  // The browser keeps its own gestures: pinch-zoom, and a swipe pans or scrolls (the page around an
+  // embedded picture too), so touchstart and touchmove are never cancelled; a finger that wanders is
+  // no click. Only the end of a tap or long press is cancelled, so no emulated mouse click follows.
   var kLongPressMs = 500;
   var kSlopPx = 12;  // CSS pixels a finger may wander and still tap
   var touch = null;
 
-  function click(point, bit) {
-    record(point, bit);
-    record(point, 0);
-  }
-
   canvas.addEventListener("touchstart", function(event) {
-    event.preventDefault();  // no emulated mouse events, no zoom
     if (!touch) {
-      var first = event.touches[0];
-      touch = { point: pagePoint(first.clientX, first.clientY), x: first.clientX, y: first.clientY,
-                fingers: 1, done: false, timer: 0 };
+      var first = event.changedTouches[0];
+      touch = { point: pagePoint(first.clientX, first.clientY), starts: {}, fingers: 1, done: false,
+                clicked: false, timer: 0 };
       touch.timer = setTimeout(function() {
         if (!touch || touch.done) return;
-        touch.done = true;
+        touch.done = touch.clicked = true;
         click(touch.point, 2);
       }, kLongPressMs);
     }
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      var t = event.changedTouches[i];
+      touch.starts[t.identifier] = { x: t.clientX, y: t.clientY };
+    }
     if (event.touches.length >= 2 && !touch.done) touch.fingers = 2;
-  }, { passive: false });
+  }, { passive: true });
 
   canvas.addEventListener("touchmove", function(event) {
-    event.preventDefault();
     if (!touch || touch.done) return;
-    var t = event.touches[0];
-    if (Math.abs(t.clientX - touch.x) > kSlopPx || Math.abs(t.clientY - touch.y) > kSlopPx) {
-      touch.done = true;  // a drag is no click
-      clearTimeout(touch.timer);
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      var t = event.changedTouches[i], start = touch.starts[t.identifier];
+      if (start && (Math.abs(t.clientX - start.x) > kSlopPx || Math.abs(t.clientY - start.y) > kSlopPx)) {
+        touch.done = true;  // a drag or a pinch is no click
+        clearTimeout(touch.timer);
+      }
     }
-  }, { passive: false });
+  }, { passive: true });
 
   function touchEnd(event) {
-    event.preventDefault();
     if (!touch || event.touches.length > 0) return;  // the gesture ends with its last finger
     clearTimeout(touch.timer);
-    if (!touch.done && event.type === "touchend") click(touch.point, touch.fingers >= 2 ? 2 : 1);
+    if (!touch.done && event.type === "touchend") {
+      touch.clicked = true;
+      click(touch.point, touch.fingers >= 2 ? 2 : 1);
+    }
+    if (touch.clicked && event.cancelable) event.preventDefault();
     touch = null;
   }
   canvas.addEventListener("touchend", touchEnd, { passive: false });
@@ -177,16 +333,6 @@
   // Scan codes of a..z: the entries of Alt with a letter.
   var letterScans = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20,
                      22, 47, 17, 45, 21, 44];
-  // Windows-1252 bytes 0x80..0x9F by their Unicode code points.
-  var high = [0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-              0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
-              0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178];
-
-  function cp1252(codePoint) {
-    if ((codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)) return codePoint;
-    var at = high.indexOf(codePoint);
-    return codePoint !== 0 && at >= 0 ? 0x80 + at : 63;  // '?'
-  }
 
   function keyEntry(event) {
     var key = event.key;
@@ -202,16 +348,58 @@
         if (event.altKey && !event.getModifierState("AltGraph")) return E + letterScans[letter.charCodeAt(0) - 97];
         if (event.ctrlKey && !event.getModifierState("AltGraph")) return letter.charCodeAt(0) - 96;
       }
-      return cp1252(codePoint);
+      return Module["_tp_web_byte_of"](codePoint);  // the program's own code page table
     }
     return E;  // dead keys, Compose, media keys and the like: an entry of their own
   }
 
+  // The page's own controls: the cell buttons and the way back.
+  function isControl(element) {
+    return !!element && (element.parentNode === cellsBox || element === back);
+  }
+  function plain(event) { return !event.ctrlKey && !event.metaKey && !event.altKey; }
+  function isActivation(event) {
+    return (event.key === "Enter" || event.key === " ") && plain(event) && !event.shiftKey;
+  }
+  // Keys the browser acts on (reload, full screen, history, close, zoom, its menus): they end the
+  // program like any key and still do their job.
+  function isBrowserKey(event) {
+    return !plain(event) || /^F\d+$/.test(event.key);
+  }
+
+  var held = {};         // the keys down now, by code
+  var heldAtEnd = null;  // those that were down when the program ended, until released
+
   window.addEventListener("keydown", function(event) {
-    if (!running) return;
+    if (!running) {
+      // The key that ended the program, still held: its repeats press nothing.
+      if (heldAtEnd && (event.repeat || heldAtEnd[event.code])) event.preventDefault();
+      return;
+    }
+    held[event.code] = true;
+    // Tab and Shift+Tab move the focus among the page's controls (and out of an embedding page's
+    // frame): they are the keyboard's way to an element, so they do not end the program. So does
+    // Option+Tab, Safari's own way to reach buttons (elsewhere Alt+Tab never reaches a page).
+    if (event.key === "Tab" && !event.ctrlKey && !event.metaKey) return;
+    // Enter and Space press the focused control themselves (a repeat presses nothing) and add no entry.
+    if (isActivation(event) && isControl(document.activeElement)) {
+      event.preventDefault();
+      if (!event.repeat) document.activeElement.click();
+      return;
+    }
     var entry = keyEntry(event);
     if (entry < 0) return;
-    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
+    if (!isBrowserKey(event)) event.preventDefault();
     Module["_tp_web_key"](entry & 255, entry >= E ? 1 : 0);
-  });
+  }, true);
+
+  window.addEventListener("keyup", function(event) {
+    delete held[event.code];
+    if (heldAtEnd && heldAtEnd[event.code]) {
+      delete heldAtEnd[event.code];
+      event.preventDefault();  // Space presses a button when it is released
+    } else if (running && isActivation(event) && isControl(document.activeElement)) {
+      event.preventDefault();  // already pressed at keydown
+    }
+  }, true);
 })();

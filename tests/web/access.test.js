@@ -1,0 +1,338 @@
+// Browser tests of what the page offers beyond the picture (headless chromium): the accessibility
+// tree, the keyboard, the audit, the picture's size on phones, tablets and laptops, a change of pixel
+// ratio, pinch-zoom, the keys held when the program ends, browser shortcuts, and a swipe when embedded.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { launch, open, pageUrl } = require("./browser.js");
+const { kDeadlineMs, golden, readIndexedPng, differences, electronsPerShell, fixedParts, waitForCanvas,
+        clientPoint } = require("./pictures.js");
+
+const kIronName = "FIER, simbol FE, număr atomic 26, masa atomică 55.85";
+const kIronShells = { 1: 2, 2: 8, 3: 14, 4: 2 };
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+const table = readIndexedPng(golden("screen_table.png"));
+const iron = readIndexedPng(golden("screen_element_26.png"));
+const isTable = (colours) => differences(colours, table).length === 0;
+const describeTable = (colours) => differences(colours, table).length + " pixels differ from the table";
+const isIron = (colours) => differences(colours, iron, fixedParts).length === 0 &&
+  JSON.stringify(electronsPerShell(colours)) === JSON.stringify(kIronShells);
+const describeIron = (colours) => differences(colours, iron, fixedParts).length +
+  " pixels of the texts and nucleus differ; electrons " + JSON.stringify(electronsPerShell(colours));
+
+let browser;
+const problems = [];
+
+// A fresh page at the table, at that viewport.
+async function freshPage(viewport) {
+  const page = await open(browser, problems);
+  if (viewport) await page.setViewport(viewport);
+  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
+                             window.tabelulPeriodic.description.screen === "table" &&
+                             document.querySelectorAll("#celule button").length === 118, { timeout: kDeadlineMs });
+  return page;
+}
+
+// The accessibility tree as chromium gives it to screen readers: the nodes that are not ignored.
+async function accessibilityTree(page) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  return nodes.filter((node) => !node.ignored).map((node) => ({
+    role: node.role && node.role.value, name: node.name ? node.name.value : "",
+    live: (node.properties || []).some((p) => p.name === "live" && p.value.value === "polite"),
+  }));
+}
+
+// axe-core's violations on the page as it is now, with the target size rule (off by default) that
+// Lighthouse runs too.
+async function audit(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
+  const result = await page.evaluate(() => window.axe.run(document, { rules: { "target-size": { enabled: true } } }));
+  return result.violations.map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "));
+}
+
+const focusedLabel = (page) => page.evaluate(() => {
+  const element = document.activeElement;
+  return element ? element.getAttribute("aria-label") || element.id : "";
+});
+
+// The focused control's label once it is `label`, or the last one seen at the deadline.
+async function focusMovesTo(page, label) {
+  await page.waitForFunction((wanted) => {
+    const element = document.activeElement;
+    return element && (element.getAttribute("aria-label") || element.id) === wanted;
+  }, { timeout: kDeadlineMs }, label).catch(() => {});
+  return focusedLabel(page);
+}
+
+before(async () => {
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+test("the accessibility tree names all 118 elements; the picture still takes the pointer", async () => {
+  const page = await freshPage();
+  const buttons = (await accessibilityTree(page)).filter((node) => node.role === "button");
+  const numbers = buttons.map((node) => Number((/număr atomic (\d+)/.exec(node.name) || [])[1]));
+  assert.deepEqual(numbers.slice().sort((a, b) => a - b), Array.from({ length: 118 }, (_, i) => i + 1),
+                   "named cells: " + JSON.stringify(buttons.map((node) => node.name)));
+  assert.ok(buttons.some((node) => node.name === kIronName), "no button named " + kIronName);
+  // The controls lie over the cells, but the mouse and a finger reach the canvas.
+  const hit = await page.evaluate(() => {
+    const iron = window.tabelulPeriodic.description.cells[25].box;
+    const r = document.getElementById("ecran").getBoundingClientRect();
+    const x = r.left + (iron[0] + iron[2] + 1) / 2 * r.width / 640, y = r.top + (iron[1] + iron[3] + 1) / 2 * r.height / 480;
+    return document.elementFromPoint(x, y).id;
+  });
+  assert.equal(hit, "ecran");
+  await page.close();
+});
+
+test("by keyboard: Tab reaches FE, Enter opens it and its texts are read, back returns; a letter ends; " +
+     "axe-core finds nothing on the three screens", async () => {
+  const page = await freshPage();
+  assert.deepEqual(await audit(page), [], "the table screen");
+
+  let presses = 0;
+  while ((await focusedLabel(page)) !== kIronName && presses < 130) {
+    await page.keyboard.press("Tab");
+    ++presses;
+  }
+  assert.equal(await focusedLabel(page), kIronName, "Tab never reached FE");
+  assert.equal(presses, 26, "FE is the 26th cell row by row");
+  assert.equal(await page.evaluate(() => window.tabelulPeriodic.ended), false, "Tab ended the program");
+  // The page's ring around the focused cell: black inside, white outside.
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return [style.outlineStyle, style.outlineColor, style.boxShadow];
+  });
+  assert.deepEqual(ring, ["solid", "rgb(0, 0, 0)", "rgb(255, 255, 255) 0px 0px 0px 4px"]);
+
+  await page.keyboard.press("Enter");
+  const opened = await waitForCanvas(page, isIron, describeIron);
+  assert.ok(opened.ok, "Enter did not open iron: " + opened.seen);
+  const texts = await page.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
+  assert.equal(texts.length, 9);
+  const tree = await accessibilityTree(page);
+  const heading = tree.findIndex((node) => node.role === "heading" && node.name === texts[0]);
+  assert.ok(heading >= 0, "no heading " + texts[0]);
+  assert.ok(tree.some((node) => node.live), "no polite live region");
+  // Every text, in order, after the heading.
+  let at = heading;
+  for (const text of texts.slice(1)) {
+    const spoken = text.replace(/\s+/g, " ").trim();  // as the tree gives it
+    const next = tree.findIndex((node, i) => i > at && node.name === spoken);
+    assert.ok(next > at, "not in the tree after the previous text: " + text);
+    at = next;
+  }
+  assert.equal(await focusMovesTo(page, "inapoi"), "inapoi", "the focus did not move to the way back");
+  assert.deepEqual(await audit(page), [], "the element screen");
+
+  await page.keyboard.press("Enter");
+  const back = await waitForCanvas(page, isTable, describeTable);
+  assert.ok(back.ok, "the back control: " + back.seen);
+  assert.equal(await focusMovesTo(page, kIronName), kIronName, "the focus did not return to FE");
+
+  await page.keyboard.press("q");
+  await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
+  assert.deepEqual(await audit(page), [], "the end screen");
+  await page.close();
+});
+
+test("the picture fills at least 90 % of the limiting side, at whole device pixels where that does", async () => {
+  // [width, height, device pixel ratio, device pixels per page pixel when whole, else 0]
+  const devices = [[360, 640, 3, 0], [640, 360, 3, 0], [320, 568, 2, 1], [768, 1024, 2, 0],
+                   [1024, 768, 2, 3], [1366, 768, 1, 0], [1536, 864, 1.25, 0]];
+  const page = await freshPage();
+  for (const [width, height, ratio, whole] of devices) {
+    const name = width + " x " + height + " @" + ratio;
+    await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: ratio >= 2, hasTouch: true });
+    await page.waitForFunction((fitted) => JSON.stringify(window.tabelulPeriodic.fittedTo) === fitted,
+                               { timeout: kDeadlineMs }, JSON.stringify([width, height, ratio]));
+    const facts = await page.evaluate(() => {
+      const r = document.getElementById("ecran").getBoundingClientRect();
+      const help = document.getElementById("ajutor").getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+               help: [help.left, help.top, help.right, help.bottom] };
+    });
+    const fill = Math.max(facts.width / width, facts.height / height);
+    assert.ok(fill >= 0.9, name + ": fills " + fill.toFixed(3));
+    assert.ok(facts.left >= 0 && facts.top >= 0 && facts.right <= width && facts.bottom <= height, name + ": outside");
+    const [hl, ht, hr, hb] = facts.help;
+    assert.ok(hl >= 0 && ht >= 0 && hr <= width + 0.5 && hb <= height + 0.5, name + ": the help is outside");
+    assert.ok(ht >= facts.bottom || hl >= facts.right, name + ": the help covers the picture");
+    if (whole) assert.equal(facts.width * ratio, 640 * whole, name + ": not " + whole + " device pixels a pixel");
+  }
+  await page.close();
+});
+
+test("a change of device pixel ratio without a resize refits", async () => {
+  // Headless chromium changes the ratio it reports on an emulated change but tells no media query
+  // listener (a window dragged to another screen does): the test keeps the page's queries and tells
+  // them itself, as the browser would.
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push("page error: " + error.message));
+  await page.evaluateOnNewDocument(() => {
+    const matchMedia = window.matchMedia.bind(window);
+    window.tpQueries = [];
+    window.matchMedia = (query) => {
+      const list = matchMedia(query);
+      window.tpQueries.push(list);
+      return list;
+    };
+  });
+  await page.setViewport({ width: 700, height: 540, deviceScaleFactor: 1 });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description,
+                             { timeout: kDeadlineMs });
+  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width === 640,
+                             { timeout: kDeadlineMs });
+  await page.evaluate(() => {
+    window.resizes = 0;
+    window.addEventListener("resize", () => ++window.resizes);
+  });
+  // At 1.5 no whole number of device pixels fills 90 %: the picture grows to what fits.
+  const cdp = await page.createCDPSession();
+  // (The override lasts as long as the session.)
+  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 700, height: 540, deviceScaleFactor: 1.5, mobile: false });
+  const told = await page.evaluate(() => {
+    const changed = window.tpQueries.filter((list) => /resolution/.test(list.media) && !list.matches);
+    for (const list of changed) list.dispatchEvent(new MediaQueryListEvent("change", { media: list.media, matches: false }));
+    return [window.devicePixelRatio, changed.length];
+  });
+  assert.deepEqual(told, [1.5, 1], "the page watches no resolution query that the change ends");
+  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width > 660,
+                             { timeout: kDeadlineMs });
+  assert.equal(await page.evaluate(() => window.resizes), 0, "a resize came too: the test proves nothing");
+  await cdp.detach();
+  await page.close();
+});
+
+test("a pinch zooms; a tap on the zoomed page opens the element under it, with no mouse click after", async () => {
+  const page = await freshPage({ width: 640, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const fe = await page.evaluate(() => {
+    const iron = window.tabelulPeriodic.description.cells[25].box;
+    return [(iron[0] + iron[2]) >> 1, (iron[1] + iron[3]) >> 1];
+  });
+  const at = await clientPoint(page, fe[0], fe[1]);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart",
+    touchPoints: [{ x: at.x - 20, y: at.y, id: 1 }, { x: at.x + 20, y: at.y, id: 2 }] });
+  for (let i = 1; i <= 10; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove",
+      touchPoints: [{ x: at.x - 20 - 10 * i, y: at.y, id: 1 }, { x: at.x + 20 + 10 * i, y: at.y, id: 2 }] });
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+  await page.waitForFunction(() => window.visualViewport.scale > 1.5, { timeout: kDeadlineMs });
+  // The zoomed view still glides a little after the fingers leave: wait until it has held still for
+  // ten animation frames.
+  await page.waitForFunction(() => {
+    const v = window.visualViewport, now = [v.scale, v.offsetLeft, v.offsetTop].join();
+    window.stillFrames = now === window.lastView ? (window.stillFrames || 0) + 1 : 0;
+    window.lastView = now;
+    return window.stillFrames >= 10;
+  }, { timeout: kDeadlineMs, polling: "raf" });
+  assert.equal(await page.evaluate(() => window.tabelulPeriodic.description.screen), "table", "the pinch clicked");
+
+  // The layout did not change; touch points are given relative to the zoomed viewport.
+  const target = await clientPoint(page, fe[0], fe[1]);
+  const viewport = await page.evaluate(() => [window.visualViewport.offsetLeft, window.visualViewport.offsetTop]);
+  await page.evaluate(() => {
+    window.mouseDowns = 0;
+    document.getElementById("ecran").addEventListener("mousedown", () => ++window.mouseDowns);
+  });
+  await page.touchscreen.tap(target.x - viewport[0], target.y - viewport[1]);
+  const opened = await waitForCanvas(page, isIron, describeIron);
+  assert.ok(opened.ok, "the tap did not open iron: " + opened.seen);
+  assert.equal(await page.evaluate(() => window.mouseDowns), 0, "an emulated mouse click followed the tap");
+  await page.close();
+});
+
+test("a key held when the program ends does not press the restart button", async () => {
+  for (const key of ["Enter", " "]) {
+    const page = await freshPage();
+    await page.evaluate(() => {
+      window.restarts = 0;
+      window.addEventListener("click", (event) => {
+        if (event.target.id !== "din-nou") return;
+        ++window.restarts;
+        event.stopPropagation();  // counted, not reloaded
+      }, true);
+    });
+    await page.keyboard.down(key);
+    await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
+    assert.equal(await focusedLabel(page), "din-nou");
+    for (let i = 0; i < 5; ++i) await page.keyboard.down(key);  // auto-repeat
+    await page.keyboard.up(key);
+    assert.equal(await page.evaluate(() => window.restarts), 0, JSON.stringify(key) + " pressed the button");
+    // A new press of the same key does press it.
+    await page.keyboard.press(key);
+    assert.equal(await page.evaluate(() => window.restarts), 1, JSON.stringify(key) + " then pressed nothing");
+    await page.close();
+  }
+});
+
+test("browser shortcuts end the program and keep their job; other keys are the program's alone", async () => {
+  // [keys held together, whether the page keeps the browser from acting on them]
+  const cases = [[["F5"], false], [["F11"], false], [["Alt", "ArrowLeft"], false], [["Control", "r"], false],
+                 [["Control", "Equal"], false], [["q"], true]];
+  for (const [keys, prevented] of cases) {
+    const page = await freshPage();
+    await page.evaluate(() => {
+      window.keysSeen = [];
+      window.addEventListener("keydown", (event) => window.keysSeen.push(event.defaultPrevented));
+    });
+    for (const key of keys) await page.keyboard.down(key);
+    for (const key of keys.slice().reverse()) await page.keyboard.up(key);
+    await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
+    const seen = await page.evaluate(() => window.keysSeen);
+    assert.equal(seen[seen.length - 1], prevented, keys.join("+"));
+    await page.close();
+  }
+});
+
+test("embedded in another page, a one-finger swipe over the picture scrolls that page", async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tp-host-"));
+  const host = path.join(dir, "host.html");
+  fs.writeFileSync(host, '<!DOCTYPE html><html lang="ro"><title>host</title><body style="margin:0">' +
+    '<iframe id="program" src="' + pageUrl + '" style="display:block; width:360px; height:300px; border:0"></iframe>' +
+    '<div style="height:3000px"></div></body></html>');
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.goto("file://" + host);
+    const frame = await (await page.$("#program")).contentFrame();
+    await frame.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description,
+                                { timeout: kDeadlineMs });
+    const box = await frame.evaluate(() => {
+      const r = document.getElementById("ecran").getBoundingClientRect();
+      return { x: r.left + r.width / 2, top: r.top, bottom: r.bottom };
+    });
+    const cdp = await page.createCDPSession();
+    const from = box.bottom - 10;
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: box.x, y: from, id: 1 }] });
+    for (let i = 1; i <= 10; ++i) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: box.x, y: from - 15 * i, id: 1 }] });
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.detach();
+    await page.waitForFunction(() => window.scrollY > 50, { timeout: kDeadlineMs });
+    assert.equal(await frame.evaluate(() => window.tabelulPeriodic.description.screen), "table", "the swipe clicked");
+  } finally {
+    await page.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("no page errors, no console errors, nothing fetched", () => {
+  assert.deepEqual(problems, []);
+});
