@@ -1,5 +1,7 @@
-// Browser tests of the page (build-web/site/index.html, opened from disk) in headless chromium: the
-// pictures against the golden pictures, clicks, touch, the end and the restart, and no page errors.
+// Browser tests of the page (build-web/site/index.html, opened from disk), one engine a run:
+// TP_ENGINE=chromium|firefox|webkit (default chromium; engines.js drives each). The pictures against
+// the golden pictures, whole frames and the element screen's pace, clicks, touch where the engine's
+// driver has it, the end and the restart, and no page errors.
 // The clicks and the key also take the program through both of its suspensions (the resting poll and
 // the pause), which is what the build's ASYNCIFY_IGNORE_INDIRECT relies on: a suspension reached
 // through an uninstrumented call fails with a page error.
@@ -9,7 +11,8 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
-const { launch, open, root } = require("./browser.js");
+const { root } = require("./browser.js");
+const { start } = require("./engines.js");
 
 const W = 640, H = 480;
 const kCentreX = 319, kCentreY = 239;
@@ -63,20 +66,10 @@ function readIndexedPng(file) {
   return { width, height, pixels };
 }
 
-// The canvas as 0xRRGGBB numbers, row by row.
-async function canvasColours(page) {
-  const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById("ecran");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = "";
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  const rgba = Buffer.from(base64, "base64");
-  assert.equal(rgba.length, W * H * 4, "the canvas is not 640 x 480");
-  const out = new Uint32Array(W * H);
-  for (let i = 0; i < out.length; ++i) out[i] = rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
-  return out;
+async function canvasColours(session) {
+  const colours = await session.colours();
+  assert.equal(colours.length, W * H, "the canvas is not 640 x 480");
+  return colours;
 }
 
 // Pixels inside `where(x, y)` whose colour differs from the golden's index through the palette.
@@ -139,11 +132,11 @@ function fixedParts(x, y) {
 
 // Reads the canvas until `check` returns true for it or the deadline passes; returns the last
 // result of `describe` for the failure message.
-async function waitForCanvas(page, check, describe) {
+async function waitForCanvas(session, check, describe) {
   const end = Date.now() + kDeadlineMs;
   let colours;
   do {
-    colours = await canvasColours(page);
+    colours = await canvasColours(session);
     if (check(colours)) return { ok: true, colours };
     await new Promise((resolve) => setTimeout(resolve, 50));
   } while (Date.now() < end);
@@ -153,8 +146,8 @@ async function waitForCanvas(page, check, describe) {
 // --- Input -------------------------------------------------------------------------------------
 
 // The client coordinates of the centre of page pixel (x, y).
-async function clientPoint(page, x, y) {
-  const box = await page.evaluate(() => {
+async function clientPoint(session, x, y) {
+  const box = await session.evaluate(() => {
     const r = document.getElementById("ecran").getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
@@ -170,28 +163,35 @@ function cellCentre(column, row) {
 const table = readIndexedPng(golden("screen_table.png"));
 const iron = readIndexedPng(golden("screen_element_26.png"));
 const hydrogen = readIndexedPng(golden("screen_element_1.png"));
-let browser, page;
-const problems = [];
+let session;
 
 const isTable = (colours) => differences(colours, table).length === 0;
 const describeTable = (colours) => {
   const wrong = differences(colours, table);
   return wrong.length + " pixels differ from the table, first at " + JSON.stringify(wrong[0]);
 };
+const showsElement = (golden, electrons) => (colours) =>
+  differences(colours, golden, fixedParts).length === 0 &&
+  JSON.stringify(electronsPerShell(colours)) === JSON.stringify(electrons);
+const describeElement = (golden) => (colours) =>
+  differences(colours, golden, fixedParts).length + " pixels of the texts and nucleus differ; electrons " +
+  JSON.stringify(electronsPerShell(colours));
+const started = () => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0;
 
 before(async () => {
-  browser = await launch();
-  page = await open(browser, problems);
-  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
-                             { timeout: kDeadlineMs });
+  session = await start();
+  await session.open();
+  await session.waitFor(started, kDeadlineMs);
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  if (session) await session.close();
 });
 
-test("the page: black, the caption as title, a 640 x 480 canvas scaled by a whole number", async () => {
-  const facts = await page.evaluate(() => {
+const engine = process.env.TP_ENGINE || "chromium";
+
+test(engine + ": the page: black, the caption as title, a 640 x 480 canvas scaled by a whole number", async () => {
+  const facts = await session.evaluate(() => {
     const canvas = document.getElementById("ecran");
     const r = canvas.getBoundingClientRect();
     return { title: document.title, background: getComputedStyle(document.body).backgroundColor,
@@ -204,38 +204,32 @@ test("the page: black, the caption as title, a 640 x 480 canvas scaled by a whol
   assert.equal(facts.rendering, "pixelated");
   // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1. A larger window, 2.
   assert.deepEqual([facts.cssWidth, facts.cssHeight], [640, 480]);
-  await page.setViewport({ width: 1400, height: 1000, hasTouch: true });
-  // The resize event comes a little later.
-  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width !== 640,
-                             { timeout: kDeadlineMs }).catch(() => {});
-  const scaled = await page.evaluate(() => {
+  await session.resize(1400, 1000);
+  // The resize event may come a little after the new size.
+  const scaled = await session.waitFor(() => {
     const r = document.getElementById("ecran").getBoundingClientRect();
-    return [r.width, r.height, r.left, r.top];
-  });
+    return r.width !== 640 && [r.width, r.height, r.left, r.top];
+  }, kDeadlineMs).catch(() => "still 640 wide");
   assert.deepEqual(scaled, [1280, 960, 60, 20], "scale 2, centred");
 });
 
-test("the table equals the golden picture, pixel for pixel", async () => {
-  const result = await waitForCanvas(page, isTable, describeTable);
+test(engine + ": the table equals the golden picture, pixel for pixel", async () => {
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
 });
 
-test("a click on FE opens iron's screen; it only ever shows whole frames", async () => {
+test(engine + ": a click on FE opens iron's screen; it only ever shows whole frames", async () => {
   const [x, y] = cellCentre(8, 4);
-  const at = await clientPoint(page, x, y);
-  await page.mouse.click(at.x, at.y);
+  const at = await clientPoint(session, x, y);
+  await session.click(at.x, at.y);
   const expected = { 1: 2, 2: 8, 3: 14, 4: 2 };
-  const result = await waitForCanvas(page, (colours) =>
-    differences(colours, iron, fixedParts).length === 0 &&
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify(expected), (colours) =>
-    differences(colours, iron, fixedParts).length + " pixels of the texts and nucleus differ; electrons " +
-    JSON.stringify(electronsPerShell(colours)));
+  const result = await waitForCanvas(session, showsElement(iron, expected), describeElement(iron));
   assert.ok(result.ok, result.seen);
   // The electrons move, and every picture read meanwhile is a whole frame.
   const first = result.colours;
   let moved = false;
   for (let i = 0; i < 12; ++i) {
-    const colours = await canvasColours(page);
+    const colours = await canvasColours(session);
     assert.equal(differences(colours, iron, fixedParts).length, 0, "read " + i + ": texts or nucleus incomplete");
     assert.deepEqual(electronsPerShell(colours), expected, "read " + i + ": not every electron drawn");
     moved = moved || colours.some((c, k) => c !== first[k]);
@@ -243,64 +237,88 @@ test("a click on FE opens iron's screen; it only ever shows whole frames", async
   assert.ok(moved, "the atom model never moved");
 });
 
-test("a right click returns to the same table", async () => {
-  const at = await clientPoint(page, 100, 100);
-  await page.mouse.click(at.x, at.y, { button: "right" });
-  const result = await waitForCanvas(page, isTable, describeTable);
+// The element screen pauses 4 ms a frame; the page pays back what late timers overran, so the pauses
+// average 4 ms. A stall (a busy machine) drops the debt past 100 ms and shows as a longer mean: the
+// best of up to three windows of 2 s is the page's pace, a steady fault shows in every window.
+const kPaceBoundMs = 4.3;
+test(engine + ": the element screen keeps its 4 ms pace", async (t) => {
+  const periods = [];
+  for (let attempt = 0; attempt < 3 && !(Math.min(...periods) <= kPaceBoundMs); ++attempt) {
+    const pace = await session.evaluate(async () => {
+      const status = window.tabelulPeriodic;
+      const p0 = status.pauses, f0 = status.frames, t0 = performance.now();
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const ms = performance.now() - t0;
+      return { period: ms / (status.pauses - p0), framesPerSecond: (status.frames - f0) * 1000 / ms };
+    });
+    t.diagnostic(`mean pause period ${pace.period.toFixed(3)} ms, ${pace.framesPerSecond.toFixed(1)} pictures a second`);
+    periods.push(pace.period);
+  }
+  assert.ok(Math.min(...periods) <= kPaceBoundMs, "mean pause periods " + periods.map((p) => p.toFixed(3)).join(", ") + " ms");
+});
+
+test(engine + ": a right click returns to the same table", async () => {
+  const at = await clientPoint(session, 100, 100);
+  await session.click(at.x, at.y, "right");
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
 });
 
-test("a tap opens H; a long press, and a two-finger tap, return to the table", async () => {
+test(engine + ": a tap opens H; a long press, and a two-finger tap, return to the table", async (t) => {
+  if (!session.touch) {
+    t.skip("this engine's driver cannot send touch");
+    return;
+  }
   const [x, y] = cellCentre(1, 1);
-  const at = await clientPoint(page, x, y);
-  await page.touchscreen.tap(at.x, at.y);
-  const result = await waitForCanvas(page, (colours) =>
-    differences(colours, hydrogen, fixedParts).length === 0 &&
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify({ 1: 1 }), (colours) =>
-    "electrons " + JSON.stringify(electronsPerShell(colours)));
+  const at = await clientPoint(session, x, y);
+  await session.tap(at.x, at.y);
+  const result = await waitForCanvas(session, showsElement(hydrogen, { 1: 1 }), describeElement(hydrogen));
   assert.ok(result.ok, "no screen of hydrogen after a tap: " + result.seen);
 
-  const inside = await clientPoint(page, 320, 100);
-  await page.touchscreen.touchStart(inside.x, inside.y);
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  await page.touchscreen.touchEnd();
-  const back = await waitForCanvas(page, isTable, describeTable);
+  const inside = await clientPoint(session, 320, 100);
+  const finger = await session.touchDown(inside.x, inside.y);
+  await new Promise((resolve) => setTimeout(resolve, 800));  // held past the long press
+  await finger.up();
+  const back = await waitForCanvas(session, isTable, describeTable);
   assert.ok(back.ok, "no table after a long press: " + back.seen);
 
   // A quick tap of two fingers returns too.
-  await page.touchscreen.tap(at.x, at.y);
-  const again = await waitForCanvas(page, (colours) =>
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify({ 1: 1 }), (colours) =>
-    "electrons " + JSON.stringify(electronsPerShell(colours)));
+  await session.tap(at.x, at.y);
+  const again = await waitForCanvas(session, showsElement(hydrogen, { 1: 1 }), describeElement(hydrogen));
   assert.ok(again.ok, "no screen of hydrogen after the second tap: " + again.seen);
-  const second = await clientPoint(page, 360, 100);
-  const cdp = await page.createCDPSession();
-  const fingers = [{ x: inside.x, y: inside.y, id: 1 }, { x: second.x, y: second.y, id: 2 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await cdp.detach();
-  const backAgain = await waitForCanvas(page, isTable, describeTable);
+  const second = await clientPoint(session, 360, 100);
+  const one = await session.touchDown(inside.x, inside.y);
+  const two = await session.touchDown(second.x, second.y);
+  await one.up();
+  await two.up();
+  const backAgain = await waitForCanvas(session, isTable, describeTable);
   assert.ok(backAgain.ok, "no table after a two-finger tap: " + backAgain.seen);
 });
 
-test("a key ends the program, the page says so and starts it again", async () => {
-  await page.keyboard.press("q");
-  await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
-  const shown = await page.evaluate(() => ({
-    text: document.body.innerText,
-    canvasShown: getComputedStyle(document.getElementById("ecran")).display !== "none",
-  }));
+test(engine + ": a key ends the program, the page says so and starts it again", async () => {
+  await session.press("q");
+  await session.waitFor(() => window.tabelulPeriodic.ended, kDeadlineMs);
+  const shown = await session.evaluate(() => {
+    const button = document.getElementById("din-nou").getBoundingClientRect();
+    window.tpBeforeRestart = true;  // gone with this document
+    return { text: document.body.innerText,
+             canvasShown: getComputedStyle(document.getElementById("ecran")).display !== "none",
+             button: { x: button.left + button.width / 2, y: button.top + button.height / 2 } };
+  });
   assert.match(shown.text, /Programul s-a încheiat\./);
   assert.match(shown.text, /Pornește din nou/);
   assert.equal(shown.canvasShown, false);
 
-  await Promise.all([page.waitForNavigation(), page.click("#din-nou")]);
-  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
-                             { timeout: kDeadlineMs });
-  const result = await waitForCanvas(page, isTable, describeTable);
+  await session.click(shown.button.x, shown.button.y);
+  await session.waitFor(() => !window.tpBeforeRestart && window.tabelulPeriodic &&
+                              window.tabelulPeriodic.firstPicture > 0, kDeadlineMs);
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, "after the restart: " + result.seen);
 });
 
-test("no page errors, no console errors, nothing fetched", () => {
-  assert.deepEqual(problems, []);
+test(engine + ": no page errors, no console errors, nothing fetched", async () => {
+  // Resource timing lists what the page fetched, in every engine: nothing, by design.
+  const fetched = await session.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name));
+  assert.deepEqual(fetched, []);
+  assert.deepEqual(session.problems, []);
 });
