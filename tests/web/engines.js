@@ -15,12 +15,16 @@
 //   await session.press(key, [mods])      a key press; key as puppeteer names it ("q", "Tab", "Enter",
 //                                         "Escape", "ArrowLeft", "F5"...); mods {shift, ctrl, alt}
 //   await session.keyDown(key), keyUp(key)
+//   await session.holdKey(key, ms)        held down for ms with auto-repeat, as a finger on a key
 //   await session.tap(x, y)               touch, where session.touch: a one-finger tap
 //   await session.touchDown(x, y)         a finger down; returns { up() }; several make a multi-touch
+//   await session.countByRole(role, names)  per name, how many elements the engine's accessibility
+//                                         gives that role and accessible name (names: an array)
 //   await session.resize(width, height)   the viewport's size in CSS px
 //   await session.reload()                reloads and waits for the load
 //   await session.close()
 //   session.page (puppeteer Page) or session.driver (selenium WebDriver) for anything else.
+// Page globals are best named through window. (window.tabelulPeriodic), as the tests do.
 //
 // What differs, and why the layer hides it:
 // - WebKitWebDriver 2.50 releases every mouse button as the left one, so WebKit's clicks are real X
@@ -89,6 +93,23 @@ async function poll(evaluate, fn, timeoutMs, args) {
   }
 }
 
+// A value for a puppeteer ARIA selector's attribute: it has no escapes, so a quote the text lacks.
+function quoted(text) {
+  if (!text.includes('"')) return '"' + text + '"';
+  if (!text.includes("'")) return "'" + text + "'";
+  throw new Error("an accessible name with both quotes cannot be queried: " + text);
+}
+
+async function countInSnapshot(page, role, names) {
+  const found = [];
+  const walk = (node) => {
+    if (node.role === role) found.push(node.name || "");
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  return names.map((name) => found.filter((n) => n === name).length);
+}
+
 // --- chromium and Firefox: puppeteer-core ---------------------------------------------------------
 
 async function startPuppeteer(name) {
@@ -143,6 +164,16 @@ async function startPuppeteer(name) {
     },
     keyDown: (key) => page.keyboard.down(key),
     keyUp: (key) => page.keyboard.up(key),
+    // A key held: a keydown, then repeats at 30 a second (puppeteer marks them as repeats).
+    async holdKey(key, ms) {
+      const end = Date.now() + ms;
+      await page.keyboard.down(key);
+      while (Date.now() < end) {
+        await sleep(Math.min(33, Math.max(end - Date.now(), 0)));
+        if (Date.now() < end) await page.keyboard.down(key);
+      }
+      await page.keyboard.up(key);
+    },
     async tap(x, y) {
       const finger = await session.touchDown(x, y);
       await finger.up();
@@ -166,6 +197,17 @@ async function startPuppeteer(name) {
           await fingers.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: fingers.down.slice() });
         },
       };
+    },
+    // puppeteer's ARIA query: the engine's own tree (CDP in chromium, BiDi's locator in Firefox).
+    // chromium: one snapshot of its tree. Firefox has no snapshot over BiDi, only the query, and
+    // takes a third of a second for each: they go together.
+    async countByRole(role, names) {
+      if (name === "chromium") return countInSnapshot(page, role, names);
+      return Promise.all(names.map(async (label) => {
+        const handles = await page.$$(`::-p-aria([name=${quoted(label)}][role=${quoted(role)}])`);
+        await Promise.all(handles.map((h) => h.dispose()));
+        return handles.length;
+      }));
     },
     async resize(width, height) {
       await page.setViewport({ width, height, hasTouch: true });
@@ -234,6 +276,18 @@ const kWatch = "if (!window.__tpProblems) { window.__tpProblems = [];" +
   " window.addEventListener('unhandledrejection', function (e) { window.__tpProblems.push('page error: ' + (e.reason && e.reason.message || e.reason)); });" +
   " var error = console.error; console.error = function () { window.__tpProblems.push('console error: ' + Array.prototype.join.call(arguments, ' ')); return error.apply(console, arguments); }; }";
 
+// The elements WebKit's countByRole asks about: those with a role, native controls and landmarks.
+const kRoleCandidates = "[role], button, a[href], input, select, textarea, h1, h2, h3, h4, h5, h6, main, nav, " +
+  "header, footer, aside, section, form, img, canvas, dialog, [aria-label], [aria-labelledby]";
+
+// X's names (keysyms) of the keys puppeteer names.
+function xKeysym(key) {
+  const named = { Enter: "Return", " ": "space", Escape: "Escape", Tab: "Tab", Backspace: "BackSpace",
+                  ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down", PageUp: "Prior",
+                  PageDown: "Next", Shift: "Shift_L", Control: "Control_L", Alt: "Alt_L" };
+  return named[key] || key;
+}
+
 // Selenium's names of the keys puppeteer names.
 function seleniumKey(Key, key) {
   const named = { Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE, " ": Key.SPACE,
@@ -245,7 +299,7 @@ function seleniumKey(Key, key) {
 }
 
 async function startWebKit() {
-  const { Builder, Key } = require("selenium-webdriver");
+  const { Builder, By, Key } = require("selenium-webdriver");
   const x = await startXvfb();
   const env = { ...process.env, DISPLAY: x.display };
   const children = [x.process];
@@ -326,6 +380,22 @@ async function startWebKit() {
     },
     keyDown: (key) => driver.actions().keyDown(seleniumKey(Key, key)).perform(),
     keyUp: (key) => driver.actions().keyUp(seleniumKey(Key, key)).perform(),
+    // The driver sends no repeats: a real key held in the X server, whose auto-repeat makes them.
+    // Keys go to the window under the pointer, so the pointer rests in the page first.
+    async holdKey(key, ms) {
+      const o = await screenOffset();
+      const size = await evaluate(() => [innerWidth, innerHeight]);
+      xdotool("mousemove", String(Math.round(o.x + size[0] / 2)), String(Math.round(o.y + size[1] - 2)),
+              "keydown", xKeysym(key), "sleep", String(ms / 1000), "keyup", xKeysym(key));
+    },
+    // WebDriver's computed role and label of every element that can have a role of its own.
+    async countByRole(role, names) {
+      const found = [];
+      for (const element of await driver.findElements(By.css(kRoleCandidates))) {
+        if (await element.getAriaRole() === role) found.push(await element.getAccessibleName());
+      }
+      return names.map((name) => found.filter((n) => n === name).length);
+    },
     async tap() { throw new Error("WebKitWebDriver cannot send touch"); },
     async touchDown() { throw new Error("WebKitWebDriver cannot send touch"); },
     async resize(width, height) {
