@@ -238,21 +238,29 @@ test(engine + ": a click on FE opens iron's screen; it only ever shows whole fra
 });
 
 // The element screen pauses 4 ms a frame; the page pays back what late timers overran, so the pauses
-// average 4 ms. A stall (a busy machine) drops the debt past 100 ms and shows as a longer mean: the
-// best of up to three windows of 2 s is the page's pace, a steady fault shows in every window.
+// average 4 ms. A stall of the machine (the page's thread without a core for over 50 ms) drops the
+// debt by design: the page's time is read in steps of 100 ms, and a step that came over 50 ms late
+// is left out. A steady fault shows in every step. Up to three windows of 2 s; the best counts.
 const kPaceBoundMs = 4.3;
 test(engine + ": the element screen keeps its 4 ms pace", async (t) => {
   const periods = [];
   for (let attempt = 0; attempt < 3 && !(Math.min(...periods) <= kPaceBoundMs); ++attempt) {
-    const pace = await session.evaluate(async () => {
+    const steps = await session.evaluate(async () => {
       const status = window.tabelulPeriodic;
-      const p0 = status.pauses, f0 = status.frames, t0 = performance.now();
-      await new Promise((resolve) => setTimeout(resolve, 2000));
-      const ms = performance.now() - t0;
-      return { period: ms / (status.pauses - p0), framesPerSecond: (status.frames - f0) * 1000 / ms };
+      const out = [];
+      for (let i = 0; i < 20; ++i) {
+        const p0 = status.pauses, f0 = status.frames, t0 = performance.now();
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        out.push([performance.now() - t0, status.pauses - p0, status.frames - f0]);
+      }
+      return out;
     });
-    t.diagnostic(`mean pause period ${pace.period.toFixed(3)} ms, ${pace.framesPerSecond.toFixed(1)} pictures a second`);
-    periods.push(pace.period);
+    const kept = steps.filter((step) => step[0] <= 150);
+    const sum = (i) => kept.reduce((total, step) => total + step[i], 0);
+    const period = kept.length >= 10 ? sum(0) / sum(1) : Infinity;
+    t.diagnostic(`mean pause period ${period.toFixed(3)} ms over ${kept.length} of 20 steps, ` +
+                 `${(sum(2) * 1000 / sum(0)).toFixed(1)} pictures a second`);
+    periods.push(period);
   }
   assert.ok(Math.min(...periods) <= kPaceBoundMs, "mean pause periods " + periods.map((p) => p.toFixed(3)).join(", ") + " ms");
 });
