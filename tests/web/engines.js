@@ -31,6 +31,10 @@
 //   input through xdotool on the engine's own Xvfb (client points mapped to the screen by a move).
 // - WebKitWebDriver cannot send touch: session.touch is false there.
 // - Firefox rounds pointer positions to whole CSS pixels: click the middle of what you aim at.
+// - WebKitGTK names Shift+Tab's key "Unidentified" (its code is "Tab"), from the driver and from a
+//   real keyboard alike: a page must know Tab by event.code too.
+// - WebKitWebDriver sends no auto-repeat; holdKey uses the X server's there.
+// - WebKit's Xvfb is 1600 x 1200: a larger viewport cannot be had.
 // - WebKit has no event stream for page errors: they are caught by listeners the layer adds to
 //   each document at its first evaluation after the load (errors before that are not seen, but
 //   then the program does not start, which the tests notice).
@@ -301,7 +305,8 @@ function seleniumKey(Key, key) {
 async function startWebKit() {
   const { Builder, By, Key } = require("selenium-webdriver");
   const x = await startXvfb();
-  const env = { ...process.env, DISPLAY: x.display };
+  // No session bus: WebKit would start one through X (dbus-launch), which outlives the session.
+  const env = { ...process.env, DISPLAY: x.display, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
   const children = [x.process];
   // The driver ends MiniBrowser; should node end first (a crash, an exit), its children go with it.
   const stop = () => { for (const child of children.slice().reverse()) if (child.exitCode === null) child.kill(); };

@@ -210,6 +210,9 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas scale
     const r = document.getElementById("ecran").getBoundingClientRect();
     return r.width !== 640 && [r.width, r.height, r.left, r.top];
   }, kDeadlineMs).catch(() => "still 640 wide");
+  // Back to scale 1 for the rest: WebKit paints a scaled canvas in software at a few pictures a
+  // second under Xvfb, and on a busy machine that painting stalls the page's thread.
+  await session.resize(800, 600);
   assert.deepEqual(scaled, [1280, 960, 60, 20], "scale 2, centred");
 });
 
