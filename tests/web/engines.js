@@ -49,8 +49,9 @@ const kEngines = ["chromium", "firefox", "webkit"];
 const kViewport = { width: 800, height: 600 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The canvas #ecran in the page as runs of one colour: [0xRRGGBB, count, ...], row by row. Runs,
-// because the pictures are mostly flat colour: a tenth of the bytes of the raw pixels to carry.
+// The canvas #ecran in the page as runs of one colour, "RRGGBB count ..." in base 36, row by row.
+// Runs, because the pictures are mostly flat colour: a tenth of the bytes of the raw pixels to carry;
+// one string, because BiDi spells out every number of an array (a second for the table in Firefox).
 function canvasRuns() {
   const canvas = document.getElementById("ecran");
   const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
@@ -67,12 +68,12 @@ function canvasRuns() {
     }
   }
   runs.push(colour, count);
-  return runs;
+  return runs.map((n) => n.toString(36)).join(" ");
 }
 
 // The canvas as 0xRRGGBB numbers, row by row.
 async function colours(evaluate) {
-  const runs = await evaluate(canvasRuns);
+  const runs = (await evaluate(canvasRuns)).split(" ").map((n) => parseInt(n, 36));
   let length = 0;
   for (let i = 1; i < runs.length; i += 2) length += runs[i];
   const out = new Uint32Array(length);
