@@ -105,6 +105,7 @@ function quoted(text) {
   throw new Error("an accessible name with both quotes cannot be queried: " + text);
 }
 
+// countByRole in chromium: its whole accessibility tree in one snapshot.
 async function countInSnapshot(page, role, names) {
   const found = [];
   const walk = (node) => {
@@ -141,8 +142,7 @@ async function startPuppeteer(name) {
       if (page) await page.close();
       fingers = { cdp: null, down: [], next: 1 };
       if (name === "chromium") {
-        page = await openChromium(browser, problems);
-        if (url !== pageUrl) await page.goto(url);
+        page = await openChromium(browser, problems, url);
       } else {
         page = await browser.newPage();
         page.on("pageerror", (error) => problems.push("page error: " + error.message));
