@@ -33,7 +33,7 @@ failed=()
 for engine in "${engines[@]}"; do
   echo "--- browser tests in $engine"
   start=$SECONDS
-  TP_ENGINE=$engine node --test --test-concurrency=1 web.test.js || failed+=("$engine")
+  TP_ENGINE=$engine node --test --test-concurrency=1 web.test.js engines.test.js || failed+=("$engine")
   echo "--- $engine: $((SECONDS - start)) s"
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -164,7 +164,8 @@ async function startPuppeteer(name) {
     async press(key, mods = {}) {
       const held = [mods.ctrl && "Control", mods.alt && "Alt", mods.shift && "Shift"].filter(Boolean);
       for (const m of held) await page.keyboard.down(m);
-      await page.keyboard.press(key);
+      // As a keyboard gives it: puppeteer's chromium would send Shift with a lower-case "a".
+      await page.keyboard.press(mods.shift && key.length === 1 ? key.toUpperCase() : key);
       for (const m of held.reverse()) await page.keyboard.up(m);
     },
     keyDown: (key) => page.keyboard.down(key),
