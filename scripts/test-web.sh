@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Builds the page (scripts/build-web.sh) and runs its browser tests in headless chromium
-# (tests/web/, node's test runner with puppeteer-core at the version pinned there).
+# Builds the page (scripts/build-web.sh) and runs its browser tests in every engine: chromium and
+# Firefox headless through puppeteer-core, WebKit (WebKitGTK's MiniBrowser) through WebKitWebDriver
+# and selenium-webdriver in an Xvfb of its own (tests/web/engines.js; node's test runner, npm
+# packages at the versions pinned there). Debian's browsers only: nothing is downloaded.
+# scripts/test-web.sh [ENGINE...]   (chromium, firefox, webkit; all three when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-web.sh
+engines=("$@")
+[ ${#engines[@]} -gt 0 ] || engines=(chromium firefox webkit)
 
-# Debian's chromium is the browser; puppeteer-core never downloads one.
-scripts/install-deps.sh chromium
-command -v npm >/dev/null || scripts/install-deps.sh npm
+packages=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+for engine in "${engines[@]}"; do
+  case $engine in
+    chromium) packages+=(chromium) ;;
+    firefox) packages+=(firefox-esr) ;;
+    webkit) packages+=(webkit2gtk-driver xvfb xdotool) ;;
+    *) echo "unknown engine: $engine (chromium, firefox or webkit)" >&2; exit 2 ;;
+  esac
+done
+scripts/install-deps.sh "${packages[@]}"
+scripts/build-web.sh
 
 cd tests/web
 # Installs the pinned packages again only when the lock file changed.
@@ -15,4 +28,19 @@ if ! cmp -s package-lock.json node_modules/.tp-installed-lock; then
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.tp-installed-lock
 fi
-node --test --test-concurrency=1 web.test.js access.test.js
+
+failed=()
+for engine in "${engines[@]}"; do
+  echo "--- browser tests in $engine"
+  start=$SECONDS
+  tests=(web.test.js engines.test.js)
+  # The accessibility, keyboard, size and zoom tests drive chromium's own protocol (its accessibility
+  # tree, device emulation, touch).
+  [ "$engine" = chromium ] && tests+=(access.test.js)
+  TP_ENGINE=$engine node --test --test-concurrency=1 "${tests[@]}" || failed+=("$engine")
+  echo "--- $engine: $((SECONDS - start)) s"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "browser tests failed in: ${failed[*]}" >&2
+  exit 1
+fi

@@ -2,7 +2,8 @@
 # Builds everything (installing what is missing) and runs the whole test suite: unit, golden-picture,
 # window-thread and end-to-end tests (in Xvfb), the Debian package (built, linted, installed, run and
 # purged), the same tests under ASan+UBSan and TSan with the program itself under LeakSanitizer, a
-# bounded run of the display layer's fuzz target, then the page's browser tests in headless chromium.
+# bounded run of the display layer's fuzz target, then the page's browser tests in chromium, Firefox
+# and WebKit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -51,5 +52,5 @@ mkdir -p build-fuzz/corpus
 build-fuzz/tests/fuzz/display_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
   -print_final_stats=1 build-fuzz/corpus 2>&1 | tail -n 12
 
-step "The page in a browser: build and browser tests in headless chromium"
+step "The page in a browser: build and browser tests in chromium, Firefox and WebKit"
 scripts/test-web.sh

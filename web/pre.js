@@ -380,7 +380,9 @@
     // Tab and Shift+Tab move the focus among the page's controls (and out of an embedding page's
     // frame): they are the keyboard's way to an element, so they do not end the program. So does
     // Option+Tab, Safari's own way to reach buttons (elsewhere Alt+Tab never reaches a page).
-    if (event.key === "Tab" && !event.ctrlKey && !event.metaKey) return;
+    // WebKitGTK names Shift+Tab's key "Unidentified": its code says Tab.
+    var tab = event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
+    if (tab && !event.ctrlKey && !event.metaKey) return;
     // Enter and Space press the focused control themselves (a repeat presses nothing) and add no entry.
     if (isActivation(event) && isControl(document.activeElement)) {
       event.preventDefault();

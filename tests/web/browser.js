@@ -28,15 +28,15 @@ async function launch() {
   return browser;
 }
 
-// Opens the page in a new tab, collecting page errors and console errors into `problems`.
-async function open(browser, problems) {
+// Opens the page (or `url`) in a new tab, collecting page errors and console errors into `problems`.
+async function open(browser, problems, url = pageUrl) {
   const page = await browser.newPage();
   page.on("pageerror", (error) => problems.push("page error: " + error.message));
   page.on("console", (message) => {
     if (message.type() === "error") problems.push("console error: " + message.text());
   });
   page.on("requestfailed", (request) => problems.push("request failed: " + request.url()));
-  await page.goto(pageUrl);
+  await page.goto(url);
   return page;
 }
 

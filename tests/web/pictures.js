@@ -59,8 +59,14 @@ function readIndexedPng(file) {
   return { width, height, pixels };
 }
 
-// The canvas as 0xRRGGBB numbers, row by row.
+// The canvas as 0xRRGGBB numbers, row by row, from an engines.js session or a puppeteer page (both
+// have evaluate; a session reads the canvas its engine's quickest way).
 async function canvasColours(page) {
+  if (typeof page.colours === "function") {
+    const colours = await page.colours();
+    assert.equal(colours.length, W * H, "the canvas is not 640 x 480");
+    return colours;
+  }
   const base64 = await page.evaluate(() => {
     const canvas = document.getElementById("ecran");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;

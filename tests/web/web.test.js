@@ -1,12 +1,14 @@
-// Browser tests of the page (build-web/site/index.html, opened from disk) in headless chromium: the
-// pictures against the golden pictures, clicks, touch, the end and the restart, and no page errors.
+// Browser tests of the page (build-web/site/index.html, opened from disk), one engine a run:
+// TP_ENGINE=chromium|firefox|webkit (default chromium; engines.js drives each). The pictures against
+// the golden pictures, whole frames and the element screen's pace, clicks, touch where the engine's
+// driver has it, the end and the restart, and no page errors.
 // The clicks and the key also take the program through both of its suspensions (the resting poll and
 // the pause), which is what the build's ASYNCIFY_IGNORE_INDIRECT relies on: a suspension reached
 // through an uninstrumented call fails with a page error.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
-const { launch, open } = require("./browser.js");
+const { start } = require("./engines.js");
 const { kDeadlineMs, golden, readIndexedPng, canvasColours, differences, electronsPerShell, fixedParts,
         waitForCanvas, clientPoint, cellCentre } = require("./pictures.js");
 
@@ -15,28 +17,35 @@ const { kDeadlineMs, golden, readIndexedPng, canvasColours, differences, electro
 const table = readIndexedPng(golden("screen_table.png"));
 const iron = readIndexedPng(golden("screen_element_26.png"));
 const hydrogen = readIndexedPng(golden("screen_element_1.png"));
-let browser, page;
-const problems = [];
+let session;
 
 const isTable = (colours) => differences(colours, table).length === 0;
 const describeTable = (colours) => {
   const wrong = differences(colours, table);
   return wrong.length + " pixels differ from the table, first at " + JSON.stringify(wrong[0]);
 };
+const showsElement = (golden, electrons) => (colours) =>
+  differences(colours, golden, fixedParts).length === 0 &&
+  JSON.stringify(electronsPerShell(colours)) === JSON.stringify(electrons);
+const describeElement = (golden) => (colours) =>
+  differences(colours, golden, fixedParts).length + " pixels of the texts and nucleus differ; electrons " +
+  JSON.stringify(electronsPerShell(colours));
+const started = () => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0;
 
 before(async () => {
-  browser = await launch();
-  page = await open(browser, problems);
-  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
-                             { timeout: kDeadlineMs });
+  session = await start();
+  await session.open();
+  await session.waitFor(started, kDeadlineMs);
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  if (session) await session.close();
 });
 
-test("the page: black, the caption as title, a 640 x 480 canvas filling the window", async () => {
-  const facts = await page.evaluate(() => {
+const engine = process.env.TP_ENGINE || "chromium";
+
+test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filling the window", async () => {
+  const facts = await session.evaluate(() => {
     const canvas = document.getElementById("ecran");
     const r = canvas.getBoundingClientRect();
     return { title: document.title, background: getComputedStyle(document.body).backgroundColor,
@@ -51,38 +60,33 @@ test("the page: black, the caption as title, a 640 x 480 canvas filling the wind
   // it, so the picture is as large as fits beside the help line, 4:3. A larger window: scale 2.
   assert.ok(facts.cssHeight >= 0.9 * 600 && facts.cssHeight < 600, "height " + facts.cssHeight);
   assert.ok(Math.abs(facts.cssWidth * 3 - facts.cssHeight * 4) < 0.1, facts.cssWidth + " x " + facts.cssHeight);
-  await page.setViewport({ width: 1400, height: 1000, hasTouch: true });
-  // The resize event comes a little later.
-  await page.waitForFunction(() => document.getElementById("ecran").getBoundingClientRect().width === 1280,
-                             { timeout: kDeadlineMs }).catch(() => {});
-  const scaled = await page.evaluate(() => {
+  await session.resize(1400, 1000);
+  // The resize event may come a little after the new size.
+  const scaled = await session.waitFor(() => {
     const r = document.getElementById("ecran").getBoundingClientRect();
-    return [r.width, r.height, r.left];
-  });
+    return r.width === 1280 && [r.width, r.height, r.left];
+  }, kDeadlineMs).catch(() => "not 1280 wide");
+  await session.resize(800, 600);
   assert.deepEqual(scaled, [1280, 960, 60], "scale 2, centred");
 });
 
-test("the table equals the golden picture, pixel for pixel", async () => {
-  const result = await waitForCanvas(page, isTable, describeTable);
+test(engine + ": the table equals the golden picture, pixel for pixel", async () => {
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
 });
 
-test("a click on FE opens iron's screen; it only ever shows whole frames", async () => {
+test(engine + ": a click on FE opens iron's screen; it only ever shows whole frames", async () => {
   const [x, y] = cellCentre(8, 4);
-  const at = await clientPoint(page, x, y);
-  await page.mouse.click(at.x, at.y);
+  const at = await clientPoint(session, x, y);
+  await session.click(at.x, at.y);
   const expected = { 1: 2, 2: 8, 3: 14, 4: 2 };
-  const result = await waitForCanvas(page, (colours) =>
-    differences(colours, iron, fixedParts).length === 0 &&
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify(expected), (colours) =>
-    differences(colours, iron, fixedParts).length + " pixels of the texts and nucleus differ; electrons " +
-    JSON.stringify(electronsPerShell(colours)));
+  const result = await waitForCanvas(session, showsElement(iron, expected), describeElement(iron));
   assert.ok(result.ok, result.seen);
   // The electrons move, and every picture read meanwhile is a whole frame.
   const first = result.colours;
   let moved = false;
   for (let i = 0; i < 12; ++i) {
-    const colours = await canvasColours(page);
+    const colours = await canvasColours(session);
     assert.equal(differences(colours, iron, fixedParts).length, 0, "read " + i + ": texts or nucleus incomplete");
     assert.deepEqual(electronsPerShell(colours), expected, "read " + i + ": not every electron drawn");
     moved = moved || colours.some((c, k) => c !== first[k]);
@@ -90,64 +94,96 @@ test("a click on FE opens iron's screen; it only ever shows whole frames", async
   assert.ok(moved, "the atom model never moved");
 });
 
-test("a right click returns to the same table", async () => {
-  const at = await clientPoint(page, 100, 100);
-  await page.mouse.click(at.x, at.y, { button: "right" });
-  const result = await waitForCanvas(page, isTable, describeTable);
+// The element screen pauses 4 ms a frame; the page pays back what late timers overran, so the pauses
+// average 4 ms. A stall of the machine (the page's thread without a core for over 50 ms) drops the
+// debt by design: the page's time is read in steps of 100 ms, and a step that came over 50 ms late
+// is left out. A steady fault shows in every step. Up to three windows of 2 s; the best counts.
+const kPaceBoundMs = 4.3;
+test(engine + ": the element screen keeps its 4 ms pace", async (t) => {
+  const periods = [];
+  for (let attempt = 0; attempt < 3 && !(Math.min(...periods) <= kPaceBoundMs); ++attempt) {
+    const steps = await session.evaluate(async () => {
+      const status = window.tabelulPeriodic;
+      const out = [];
+      for (let i = 0; i < 20; ++i) {
+        const p0 = status.pauses, f0 = status.frames, t0 = performance.now();
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        out.push([performance.now() - t0, status.pauses - p0, status.frames - f0]);
+      }
+      return out;
+    });
+    const kept = steps.filter((step) => step[0] <= 150);
+    const sum = (i) => kept.reduce((total, step) => total + step[i], 0);
+    const period = kept.length >= 10 ? sum(0) / sum(1) : Infinity;
+    t.diagnostic(`mean pause period ${period.toFixed(3)} ms over ${kept.length} of 20 steps, ` +
+                 `${(sum(2) * 1000 / sum(0)).toFixed(1)} pictures a second`);
+    periods.push(period);
+  }
+  assert.ok(Math.min(...periods) <= kPaceBoundMs, "mean pause periods " + periods.map((p) => p.toFixed(3)).join(", ") + " ms");
+});
+
+test(engine + ": a right click returns to the same table", async () => {
+  const at = await clientPoint(session, 100, 100);
+  await session.click(at.x, at.y, "right");
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
 });
 
-test("a tap opens H; a long press, and a two-finger tap, return to the table", async () => {
+test(engine + ": a tap opens H; a long press, and a two-finger tap, return to the table", async (t) => {
+  if (!session.touch) {
+    t.skip("this engine's driver cannot send touch");
+    return;
+  }
   const [x, y] = cellCentre(1, 1);
-  const at = await clientPoint(page, x, y);
-  await page.touchscreen.tap(at.x, at.y);
-  const result = await waitForCanvas(page, (colours) =>
-    differences(colours, hydrogen, fixedParts).length === 0 &&
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify({ 1: 1 }), (colours) =>
-    "electrons " + JSON.stringify(electronsPerShell(colours)));
+  const at = await clientPoint(session, x, y);
+  await session.tap(at.x, at.y);
+  const result = await waitForCanvas(session, showsElement(hydrogen, { 1: 1 }), describeElement(hydrogen));
   assert.ok(result.ok, "no screen of hydrogen after a tap: " + result.seen);
 
-  const inside = await clientPoint(page, 320, 100);
-  await page.touchscreen.touchStart(inside.x, inside.y);
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  await page.touchscreen.touchEnd();
-  const back = await waitForCanvas(page, isTable, describeTable);
+  const inside = await clientPoint(session, 320, 100);
+  const finger = await session.touchDown(inside.x, inside.y);
+  await new Promise((resolve) => setTimeout(resolve, 800));  // held past the long press
+  await finger.up();
+  const back = await waitForCanvas(session, isTable, describeTable);
   assert.ok(back.ok, "no table after a long press: " + back.seen);
 
   // A quick tap of two fingers returns too.
-  await page.touchscreen.tap(at.x, at.y);
-  const again = await waitForCanvas(page, (colours) =>
-    JSON.stringify(electronsPerShell(colours)) === JSON.stringify({ 1: 1 }), (colours) =>
-    "electrons " + JSON.stringify(electronsPerShell(colours)));
+  await session.tap(at.x, at.y);
+  const again = await waitForCanvas(session, showsElement(hydrogen, { 1: 1 }), describeElement(hydrogen));
   assert.ok(again.ok, "no screen of hydrogen after the second tap: " + again.seen);
-  const second = await clientPoint(page, 360, 100);
-  const cdp = await page.createCDPSession();
-  const fingers = [{ x: inside.x, y: inside.y, id: 1 }, { x: second.x, y: second.y, id: 2 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await cdp.detach();
-  const backAgain = await waitForCanvas(page, isTable, describeTable);
+  const second = await clientPoint(session, 360, 100);
+  const one = await session.touchDown(inside.x, inside.y);
+  const two = await session.touchDown(second.x, second.y);
+  await one.up();
+  await two.up();
+  const backAgain = await waitForCanvas(session, isTable, describeTable);
   assert.ok(backAgain.ok, "no table after a two-finger tap: " + backAgain.seen);
 });
 
-test("a key ends the program, the page says so and starts it again", async () => {
-  await page.keyboard.press("q");
-  await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });
-  const shown = await page.evaluate(() => ({
-    text: document.body.innerText,
-    canvasShown: getComputedStyle(document.getElementById("ecran")).display !== "none",
-  }));
+test(engine + ": a key ends the program, the page says so and starts it again", async () => {
+  await session.press("q");
+  await session.waitFor(() => window.tabelulPeriodic.ended, kDeadlineMs);
+  const shown = await session.evaluate(() => {
+    const button = document.getElementById("din-nou").getBoundingClientRect();
+    window.tpBeforeRestart = true;  // gone with this document
+    return { text: document.body.innerText,
+             canvasShown: getComputedStyle(document.getElementById("ecran")).display !== "none",
+             button: { x: button.left + button.width / 2, y: button.top + button.height / 2 } };
+  });
   assert.match(shown.text, /Programul s-a încheiat\./);
   assert.match(shown.text, /Pornește din nou/);
   assert.equal(shown.canvasShown, false);
 
-  await Promise.all([page.waitForNavigation(), page.click("#din-nou")]);
-  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
-                             { timeout: kDeadlineMs });
-  const result = await waitForCanvas(page, isTable, describeTable);
+  await session.click(shown.button.x, shown.button.y);
+  await session.waitFor(() => !window.tpBeforeRestart && window.tabelulPeriodic &&
+                              window.tabelulPeriodic.firstPicture > 0, kDeadlineMs);
+  const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, "after the restart: " + result.seen);
 });
 
-test("no page errors, no console errors, nothing fetched", () => {
-  assert.deepEqual(problems, []);
+test(engine + ": no page errors, no console errors, nothing fetched", async () => {
+  // Resource timing lists what the page fetched, in every engine: nothing, by design.
+  const fetched = await session.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name));
+  assert.deepEqual(fetched, []);
+  assert.deepEqual(session.problems, []);
 });
