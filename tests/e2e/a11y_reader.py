@@ -5,6 +5,9 @@ a11y_reader.py tree       prints the application, its frame and the frame's chil
                           role, name, description, actions, extents in window coordinates (x,y,w,h)
                           and text, separated by tabs; status 1 when the program is not on the bus
 a11y_reader.py act NAME   does the first action of the frame's child named NAME; status 1 if none
+a11y_reader.py focus NAME does that action and prints the role and name of the object that then
+                          tells it has the focus, as a screen reader hears it; status 1 if none
+                          does within 10 s
 """
 import sys
 
@@ -71,7 +74,41 @@ def main(argv):
         for child in frame:
             if child.name == argv[2]:
                 return 0 if child.queryAction().doAction(0) else 1
+    if argv[1:2] == ["focus"] and len(argv) == 3 and frame is not None:
+        return focus_after(frame, argv[2])
     return 1
+
+
+def focus_after(frame, name):
+    from gi.repository import GLib
+
+    target = next((child for child in frame if child.name == name), None)
+    if target is None:
+        return 1
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None and event.host_application is not None \
+                and event.host_application.name == APPLICATION:
+            heard.append(event.source.getRoleName() + "\t" + event.source.name)
+            pyatspi.Registry.stop()
+
+    def act():
+        target.queryAction().doAction(0)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.idle_add(act)
+    GLib.timeout_add_seconds(10, give_up)
+    pyatspi.Registry.start()
+    if not heard:
+        return 1
+    print(heard[0])
+    return 0
 
 
 if __name__ == "__main__":

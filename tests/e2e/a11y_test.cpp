@@ -86,8 +86,11 @@ class OverTheBus : public ::testing::Test {
     return tree;
   }
 
-  bool Act(const std::string& name) {
-    return session.Run("/usr/bin/python3 " + ResourceDir() + "/a11y_reader.py act '" + name + "'", kBus).status == 0;
+  // Does the action of the child with this name; what then tells a screen reader it has the focus
+  // ("role<TAB>name"), or nothing.
+  std::string ActAndHearFocus(const std::string& name) {
+    const Result r = session.Run("/usr/bin/python3 " + ResourceDir() + "/a11y_reader.py focus '" + name + "'", kBus);
+    return r.status == 0 ? r.out : "";
   }
 
   void StartAtTable(Program& p) {
@@ -138,8 +141,9 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
                                std::to_string(kCellHeight + 1))
       << "the cell's box, shared borders included, in window coordinates";
 
-  // Its action opens iron's screen, whose heading and nine texts are readable.
-  ASSERT_TRUE(Act("FIER (FE)"));
+  // Its action opens iron's screen, whose heading takes the focus (what a screen reader reads
+  // first), and whose nine texts are readable.
+  EXPECT_EQ(ActAndHearFocus("FIER (FE)"), "heading\tFIER (FE)\n");
   EXPECT_TRUE(WaitForElectrons(p, {{1, 2}, {2, 8}, {3, 14}, {4, 2}})) << "no element screen of iron";
   tree = WaitForScreen("label", 9);
   const Accessible* heading = Named(tree, "FIER (FE)");
@@ -155,8 +159,9 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   ASSERT_NE(Named(tree, kBack), nullptr);
   EXPECT_EQ(Named(tree, kBack)->actions, "click");
 
-  // The way back returns to the same table, which the bus shows again; a key still ends the program.
-  ASSERT_TRUE(Act(kBack));
+  // The way back returns to the same table, the focus on the element that was open; a key still
+  // ends the program.
+  EXPECT_EQ(ActAndHearFocus(kBack), "push button\tFIER (FE)\n");
   EXPECT_TRUE(WaitForTable(p)) << "the back action did not return to the table";
   EXPECT_NE(Named(WaitForScreen("push button", 118), "FIER (FE)"), nullptr);
   p.Key("space");
