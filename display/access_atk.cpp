@@ -204,6 +204,8 @@ Tree tree;
 std::mutex placementLock;
 Placement placement;  // under placementLock
 std::atomic<bool> updatePending{false};
+std::atomic<bool> windowActive{false};  // the window has the keyboard focus
+std::atomic<bool> activationPending{false};
 
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(gpointer object) { return static_cast<AtkObject*>(object); }
@@ -260,7 +262,9 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   for (const AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
     g.atk_state_set_add_state(states, state);
   }
-  if (kind == Kind::kFrame) g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+  if (kind == Kind::kFrame && windowActive.load(std::memory_order_acquire)) {
+    g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+  }
   if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading) {
     g.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
   }
@@ -595,6 +599,19 @@ gboolean Update(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// Tells the frame's activation as GTK's windows do: the state and the window's own signal.
+bool shownActive = false;  // the bridge's thread: what the frame last told
+
+gboolean UpdateActivation(gpointer) {
+  activationPending.store(false, std::memory_order_release);
+  const bool active = windowActive.load(std::memory_order_acquire);
+  if (active == shownActive) return G_SOURCE_REMOVE;
+  shownActive = active;
+  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
+  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  return G_SOURCE_REMOVE;
+}
+
 // --- The thread --------------------------------------------------------------------------------------
 
 std::mutex gate;                // the hand-over between the bridge's thread and the others
@@ -655,6 +672,7 @@ void Serve(const std::string& caption) {
     }
     if (serving) {
       Update(nullptr);  // a screen published while the bridge started
+      UpdateActivation(nullptr);
       g.g_main_loop_run(loop);
     }
     std::lock_guard lock(gate);
@@ -686,6 +704,19 @@ void Start(std::string_view caption) {
 void Placed(const Placement& where) {
   std::lock_guard lock(placementLock);
   placement = where;
+}
+
+void Moved(int x, int y) {
+  std::lock_guard lock(placementLock);
+  placement.windowX = x;
+  placement.windowY = y;
+}
+
+void Activated(bool active) {
+  windowActive.store(active, std::memory_order_release);
+  std::lock_guard lock(gate);
+  if (!serving || activationPending.exchange(true, std::memory_order_acq_rel)) return;
+  OnLoop(UpdateActivation);
 }
 
 void Described() {

@@ -16,6 +16,12 @@ void Start(std::string_view caption);
 // Where the window now shows the page (window thread, never blocks).
 void Placed(const Placement& placement);
 
+// The window moved to this position of its client area on the screen (window thread, never blocks).
+void Moved(int x, int y);
+
+// The window gained or lost the keyboard focus (window thread, never blocks).
+void Activated(bool active);
+
 // A new screen description was published (program's thread, never blocks).
 void Described();
 

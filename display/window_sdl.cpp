@@ -87,6 +87,13 @@ events::Recorder recorder;
 std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
 std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
 
+// Moves and the keyboard focus, for the accessibility bridge (the recorder takes these events).
+void TellAccessibility(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_MOVED) access::Moved(event.data1, event.data2);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) access::Activated(true);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
 int FilterEvent(void*, SDL_Event* event) {
@@ -103,6 +110,7 @@ int FilterEvent(void*, SDL_Event* event) {
     }
     return 0;
   }
+  if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
   const events::Recorder::Taken taken = recorder.Take(*event);
   if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
     PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken

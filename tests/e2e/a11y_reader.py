@@ -2,8 +2,9 @@
 """Reads the program over AT-SPI as a screen reader does (pyatspi), for the end-to-end tests.
 
 a11y_reader.py tree       prints the application, its frame and the frame's children, one a line:
-                          role, name, description, actions, extents in window coordinates (x,y,w,h)
-                          and text, separated by tabs; status 1 when the program is not on the bus
+                          role, name, description, actions, extents in window coordinates (x,y,w,h),
+                          text, extents on the screen and states, separated by tabs; status 1 when
+                          the program is not on the bus
 a11y_reader.py act NAME   does the first action of the frame's child named NAME; status 1 if none
 a11y_reader.py focus NAME does that action and prints the role and name of the object that then
                           tells it has the focus, as a screen reader hears it; status 1 if none
@@ -27,10 +28,11 @@ def line(accessible):
         actions = ",".join(action.getName(i) for i in range(action.nActions))
     except NotImplementedError:
         pass
-    extents = ""
+    extents = ["", ""]
     try:
-        box = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        extents = f"{box.x},{box.y},{box.width},{box.height}"
+        for i, coordinates in enumerate([pyatspi.WINDOW_COORDS, pyatspi.DESKTOP_COORDS]):
+            box = accessible.queryComponent().getExtents(coordinates)
+            extents[i] = f"{box.x},{box.y},{box.width},{box.height}"
     except NotImplementedError:
         pass
     text = ""
@@ -39,8 +41,9 @@ def line(accessible):
         text = readable.getText(0, -1)
     except NotImplementedError:
         pass
+    states = ",".join(sorted(pyatspi.stateToString(state) for state in accessible.getState().getStates()))
     return "\t".join([accessible.getRoleName(), clean(accessible.name), clean(accessible.description), actions,
-                      extents, clean(text)])
+                      extents[0], clean(text), extents[1], states])
 
 
 def application():

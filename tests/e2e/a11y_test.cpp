@@ -30,7 +30,7 @@ const auto kBus = Seconds(30);  // a reader's start and walk of the tree on a bu
 
 // One accessible object as the reader prints it.
 struct Accessible {
-  std::string role, name, description, actions, extents, text;
+  std::string role, name, description, actions, extents, text, screenExtents, states;
 };
 
 std::string Utf8(const std::string& text) { return display::cp1252::ToUtf8(text); }
@@ -68,8 +68,8 @@ class OverTheBus : public ::testing::Test {
       std::istringstream parts(line);
       std::string field;
       while (std::getline(parts, field, '\t')) fields.push_back(field);
-      fields.resize(6);
-      tree.push_back(Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+      fields.resize(8);
+      tree.push_back(Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]});
     }
     return tree;
   }
@@ -133,13 +133,20 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
     if (a.role == "push button" && a.actions == "click") clickable.insert(a.name);
   }
   for (int z = 1; z <= NumarElemente; ++z) EXPECT_TRUE(clickable.count(ElementName(z))) << ElementName(z);
+  EXPECT_NE(tree[1].states.find("active"), std::string::npos) << "the focused window's frame is active";
   const Accessible* iron = Named(tree, "FIER (FE)");
   ASSERT_NE(iron, nullptr);
   EXPECT_EQ(iron->description, "num\xC4\x83rul atomic 26, masa atomic\xC4\x83 55.85");
+  // Its cell's box, shared borders included, in the window and where the window is on the screen.
   const auto [x, y] = CellCorner(Elemente[26].Pozitie);
-  EXPECT_EQ(iron->extents, std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(kCellWidth + 1) + "," +
-                               std::to_string(kCellHeight + 1))
-      << "the cell's box, shared borders included, in window coordinates";
+  const std::string size = std::to_string(kCellWidth + 1) + "," + std::to_string(kCellHeight + 1);
+  EXPECT_EQ(iron->extents, std::to_string(x) + "," + std::to_string(y) + "," + size);
+  const Result where = session.Run("xwininfo -id " + p.FindWindow() +
+                                   " | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x \",\" y}'");
+  const int windowX = std::atoi(where.out.c_str());
+  const int windowY = std::atoi(where.out.substr(where.out.find(',') + 1).c_str());
+  EXPECT_EQ(iron->screenExtents, std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size)
+      << "window at " << where.out;
 
   // Its action opens iron's screen, whose heading takes the focus (what a screen reader reads
   // first), and whose nine texts are readable.
