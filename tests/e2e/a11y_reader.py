@@ -5,8 +5,7 @@ a11y_reader.py tree       prints the application, its frame and the frame's chil
                           role, name, description, actions, extents in window coordinates (x,y,w,h),
                           text, extents on the screen and states, separated by tabs; status 1 when
                           the program is not on the bus
-a11y_reader.py act NAME   does the first action of the frame's child named NAME; status 1 if none
-a11y_reader.py focus NAME does that action and prints the role and name of the object that then
+a11y_reader.py focus NAME does the first action of the frame's child named NAME and prints the role and name of the object that then
                           tells it has the focus, as a screen reader hears it; status 1 if none
                           does within 10 s
 """
@@ -73,10 +72,6 @@ def main(argv):
             for child in frame:
                 print(line(child))
         return 0
-    if argv[1:2] == ["act"] and len(argv) == 3 and frame is not None:
-        for child in frame:
-            if child.name == argv[2]:
-                return 0 if child.queryAction().doAction(0) else 1
     if argv[1:2] == ["focus"] and len(argv) == 3 and frame is not None:
         return focus_after(frame, argv[2])
     return 1
