@@ -5,9 +5,9 @@ a11y_reader.py tree       prints the application, its frame and the frame's chil
                           role, name, description, actions, extents in window coordinates (x,y,w,h),
                           text, extents on the screen and states, separated by tabs; status 1 when
                           the program is not on the bus
-a11y_reader.py focus NAME does the first action of the frame's child named NAME and prints the role and name of the object that then
-                          tells it has the focus, as a screen reader hears it; status 1 if none
-                          does within 10 s
+a11y_reader.py focus NAME does the first action of the frame's child named NAME, and prints the
+                          role and name of the object that then tells it has the focus, as a
+                          screen reader hears it; status 1 if none does within 10 s
 """
 import sys
 
