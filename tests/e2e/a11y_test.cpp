@@ -41,6 +41,9 @@ std::string ElementName(int z) {
 
 class OverTheBus : public ::testing::Test {
  protected:
+  OverTheBus() = default;
+  OverTheBus(int width, int height) : session(width, height) {}
+
   void SetUp() override {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(bus != nullptr && *bus != '\0') << "run under dbus-run-session (as CTest does)";
@@ -98,6 +101,17 @@ class OverTheBus : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(*s); }, kShort)) << "no table";
   }
 
+  // Where the window's client area is on the screen, as the X server says.
+  std::pair<int, int> WindowOrigin(Program& p) {
+    const Result r = session.Run("xwininfo -id " + p.FindWindow() +
+                                 " | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'");
+    std::istringstream numbers(r.out);
+    int x = -1;
+    int y = -1;
+    numbers >> x >> y;
+    return {x, y};
+  }
+
   bool WaitForElectrons(Program& p, const std::map<int, int>& expected) {
     return WaitFor([&] { auto s = p.Screenshot(); return s && ElectronsPerShell(*s) == expected; }, kShort);
   }
@@ -107,6 +121,12 @@ class OverTheBus : public ::testing::Test {
   }
 
   XSession session;
+};
+
+// A screen with room for the page at twice its size.
+class OverTheBusHiDpi : public OverTheBus {
+ protected:
+  OverTheBusHiDpi() : OverTheBus(2048, 1536) {}
 };
 
 const Accessible* Named(const std::vector<Accessible>& tree, const std::string& name) {
@@ -141,12 +161,9 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   const auto [x, y] = CellCorner(Elemente[26].Pozitie);
   const std::string size = std::to_string(kCellWidth + 1) + "," + std::to_string(kCellHeight + 1);
   EXPECT_EQ(iron->extents, std::to_string(x) + "," + std::to_string(y) + "," + size);
-  const Result where = session.Run("xwininfo -id " + p.FindWindow() +
-                                   " | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x \",\" y}'");
-  const int windowX = std::atoi(where.out.c_str());
-  const int windowY = std::atoi(where.out.substr(where.out.find(',') + 1).c_str());
+  const auto [windowX, windowY] = WindowOrigin(p);
   EXPECT_EQ(iron->screenExtents, std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size)
-      << "window at " << where.out;
+      << "window at " << windowX << "," << windowY;
 
   // Its action opens iron's screen, whose heading takes the focus (what a screen reader reads
   // first), and whose nine texts are readable.
@@ -208,6 +225,23 @@ TEST_F(OverTheBus, TheAccessibilityBusKilledWhileRunningChangesNothing) {
   EXPECT_EQ(*status, 0);
   const std::string said = p.Stderr();
   EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Xft.dpi 192 doubles the page: the extents double with it, in the window and on the screen.
+TEST_F(OverTheBusHiDpi, ExtentsFollowTheScale) {
+  ASSERT_TRUE(session.MergeResource("Xft.dpi: 192"));
+  ASSERT_TRUE(SwitchOn());
+  Program p(session);
+  ASSERT_FALSE(p.FindWindow().empty()) << "no window; stderr: " << p.Stderr();
+  const std::vector<Accessible> tree = WaitForScreen("push button", 118);
+  const Accessible* iron = Named(tree, "FIER (FE)");
+  ASSERT_NE(iron, nullptr) << "stderr: " << p.Stderr();
+  const auto [x, y] = CellCorner(Elemente[26].Pozitie);
+  const std::string size = std::to_string(2 * (kCellWidth + 1)) + "," + std::to_string(2 * (kCellHeight + 1));
+  EXPECT_EQ(iron->extents, std::to_string(2 * x) + "," + std::to_string(2 * y) + "," + size);
+  EXPECT_EQ(tree[1].extents, "0,0,1280,960") << "the frame";
+  const auto [windowX, windowY] = WindowOrigin(p);
+  EXPECT_EQ(iron->screenExtents, std::to_string(windowX + 2 * x) + "," + std::to_string(windowY + 2 * y) + "," + size);
 }
 
 // Whether a running program has mapped a library whose file name contains this.
