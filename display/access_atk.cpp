@@ -385,6 +385,16 @@ gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint
   return GetText(text, from, to);
 }
 
+// The older question by boundary, which readers still ask: the same pieces as StringAt.
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+  AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_LINE;
+  if (boundary == ATK_TEXT_BOUNDARY_CHAR) granularity = ATK_TEXT_GRANULARITY_CHAR;
+  if (boundary == ATK_TEXT_BOUNDARY_WORD_START || boundary == ATK_TEXT_BOUNDARY_WORD_END) {
+    granularity = ATK_TEXT_GRANULARITY_WORD;
+  }
+  return StringAt(text, offset, granularity, start, end);
+}
+
 // Each character an equal share of the line's box (the screens' texts are in one face and size).
 void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
                       AtkCoordType coordinates) {
@@ -410,6 +420,7 @@ void TextInit(gpointer iface, gpointer) {
   text->get_character_at_offset = CharacterAt;
   text->get_caret_offset = CaretOffset;
   text->get_string_at_offset = StringAt;
+  text->get_text_at_offset = TextAt;
   text->get_character_extents = CharacterExtents;
 }
 
