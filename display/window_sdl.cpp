@@ -1,5 +1,6 @@
 // The window backend over SDL2: one thread owns every SDL call. It opens the window, presents the
 // visible page when it changed, and turns SDL's events into the input state and repaint requests.
+#include "display/access_atk.h"
 #include "display/backend.h"
 #include "display/core.h"
 #include "display/cp1252.h"
@@ -86,6 +87,13 @@ events::Recorder recorder;
 std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
 std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
 
+// Moves and the keyboard focus, for the accessibility bridge (the recorder takes these events).
+void TellAccessibility(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_MOVED) access::Moved(event.data1, event.data2);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) access::Activated(true);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
 int FilterEvent(void*, SDL_Event* event) {
@@ -102,6 +110,7 @@ int FilterEvent(void*, SDL_Event* event) {
     }
     return 0;
   }
+  if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
   const events::Recorder::Taken taken = recorder.Take(*event);
   if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
     PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
@@ -173,7 +182,8 @@ class WindowThread {
     // Without a session bus, libdbus would fork dbus-launch (searching every PATH entry) to start
     // one on our display, a few milliseconds of the start and a daemon nobody asked for; SDL then
     // goes on without the bus, as it does anyway when none can be had.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
+    // The session's own bus, where it has one, stays: the accessibility bridge asks it.
+    access::ChooseSessionBus();
     // The input method SDL opens reads the locale's whole Compose table first, about half of our
     // start. Keys only ever end the program, so composing characters buys nothing: an empty table
     // (a dead key or Compose then comes as a key of its own, and still ends the program, as does
@@ -258,7 +268,17 @@ class WindowThread {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     Present();
+    TellPlacement();
     return true;
+  }
+
+  // Tells the accessibility bridge where the page is on the screen (it maps boxes to extents).
+  void TellPlacement() {
+    access::Placement where;
+    SDL_GetWindowPosition(window_, &where.windowX, &where.windowY);
+    SDL_GetWindowSize(window_, &where.windowWidth, &where.windowHeight);
+    where.scale = scale_;
+    access::Placed(where);
   }
 
   // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
@@ -418,7 +438,10 @@ class WindowThread {
       return;
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
-    if (event.type == SDL_WINDOWEVENT) SharedState().dirty.store(true, std::memory_order_release);
+    if (event.type == SDL_WINDOWEVENT) {
+      SharedState().dirty.store(true, std::memory_order_release);
+      TellPlacement();
+    }
   }
 
   SDL_Window* window_ = nullptr;
@@ -469,7 +492,10 @@ bool Open(std::string_view title, std::string& why) {
   shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
   std::unique_lock lock(shared.startLock);
   shared.started.wait(lock, [&] { return shared.startDone; });
-  if (shared.startOk) return true;
+  if (shared.startOk) {
+    access::Start(title);
+    return true;
+  }
   why = shared.startWhy;
   lock.unlock();
   shared.thread.join();
@@ -479,6 +505,7 @@ bool Open(std::string_view title, std::string& why) {
 void Close() {
   Shared& shared = SharedState();
   if (!shared.thread.joinable()) return;
+  access::Stop();
   shared.stopping.store(true, std::memory_order_release);
   PushUserEvent(kWakeCode, 0);  // the thread also looks at `stopping` after each wait
   shared.stopSent.store(true, std::memory_order_release);
@@ -500,8 +527,7 @@ void Pause(unsigned milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The desktop exposes no description yet: nothing to do.
-void Described() {}
+void Described() { access::Described(); }
 
 void Polled() {}
 

@@ -2,6 +2,8 @@
 // events and checked through screenshots of its window and its exit status.
 #include "tests/e2e/xsession.h"
 
+#include "tests/e2e/screen_checks.h"
+
 #include "display/core.h"
 #include "display/graph.h"
 #include "data/elemente.h"
@@ -22,57 +24,7 @@ namespace e2e {
 namespace {
 
 constexpr const char* kCaption = "TABELUL PERIODIC AL LUI MENDELEEV";
-constexpr int kCentreX = 319;
-constexpr int kCentreY = 239;
-constexpr int kCellWidth = 32;
-constexpr int kCellHeight = 39;
 const auto kShort = Seconds(10);
-
-uint32_t Shown(uint32_t named) { return display::kPalette[NamedColor(named) % 256]; }
-uint32_t ShellColour(int shell) { return display::kPalette[static_cast<size_t>(NamedColor(0xA8A8A8) + 1 + shell)]; }
-
-// Top-left corner of the table cell of a cell code.
-std::pair<int, int> CellCorner(int code) {
-  const int row = (code - 1) / 18 + 1, column = (code - 1) % 18 + 1;
-  return {column * kCellWidth, row * kCellHeight};
-}
-std::pair<int, int> CellCentre(int code) {
-  const auto [x, y] = CellCorner(code);
-  return {x + kCellWidth / 2, y + kCellHeight / 2};
-}
-
-// A point of a cell that no text covers: right of the number, above the symbol.
-std::pair<int, int> CellProbe(int code) {
-  const auto [x, y] = CellCorner(code);
-  return {x + 29, y + 11};
-}
-
-// Whether the screenshot shows the table screen: every element cell in its fill colour.
-bool ShowsTable(const Image& image, std::string* first_wrong = nullptr) {
-  for (int z = 1; z <= NumarElemente; ++z) {
-    const auto [x, y] = CellProbe(Elemente[z].Pozitie);
-    if (image.At(x, y) != Shown(CuloareCelula(z))) {
-      if (first_wrong != nullptr) *first_wrong = std::string(Elemente[z].Simbol);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Electron rings of each shell colour within the atom model's area.
-std::map<int, int> ElectronsPerShell(const Image& image) {
-  std::map<int, int> counts;
-  for (int shell = 1; shell <= 7; ++shell) {
-    int n = 0;
-    for (const Blob& b : FindBlobs(image, ShellColour(shell), kCentreX - 165, kCentreY - 165, kCentreX + 165,
-                                   kCentreY + 165)) {
-      const double r = std::hypot(b.cx - kCentreX, b.cy - kCentreY);
-      if (std::abs(r - (shell + 1) * 20) <= 2.0) ++n;
-    }
-    if (n > 0) counts[shell] = n;
-  }
-  return counts;
-}
 
 class EndToEnd : public ::testing::Test {
  protected:

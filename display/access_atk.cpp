@@ -1,0 +1,757 @@
+// The desktop's accessibility bridge. Our own ATK objects (no GTK): the application, one frame, and
+// the current screen's controls and texts, built from the published screen description. Debian's
+// atk-bridge serves them on the accessibility bus from GLib's main loop, run on a thread of ours.
+//
+// Nothing is linked: libdbus is loaded to ask the desktop whether accessibility is wanted, and the
+// bridge (with ATK, GObject and GLib) only when it is, so a start without it costs nothing. Every
+// GLib and ATK call goes through the table below (the headers give the types only).
+#include "display/access_atk.h"
+
+#include "display/cp1252.h"
+#include "display/describe.h"
+#include "display/input.h"
+
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <dbus/dbus.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace display::access {
+namespace {
+
+// How long the desktop may take to say whether accessibility is wanted (toolkits wait about as long).
+constexpr int kAskTimeoutMs = 2000;
+// How long closing the window waits for the bridge's thread before leaving it to the process's end.
+constexpr auto kStopWait = std::chrono::milliseconds(500);
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) return false;
+  static_assert(sizeof function == sizeof symbol);
+  std::memcpy(&function, &symbol, sizeof symbol);
+  return true;
+}
+
+#define TP_DECLARE(name) decltype(&::name) name = nullptr;
+#define TP_RESOLVE(name) &&Resolve(library, #name, name)
+
+// --- Asking the desktop (libdbus) ----------------------------------------------------------------
+
+#define TP_DBUS_CALLS(X)                                                                                  \
+  X(dbus_error_init) X(dbus_error_free) X(dbus_bus_get_private) X(dbus_connection_set_exit_on_disconnect) \
+  X(dbus_message_new_method_call) X(dbus_message_append_args) X(dbus_connection_send_with_reply_and_block) \
+  X(dbus_message_iter_init) X(dbus_message_iter_get_arg_type) X(dbus_message_iter_recurse)                \
+  X(dbus_message_iter_get_basic) X(dbus_message_unref) X(dbus_connection_close) X(dbus_connection_unref)
+
+struct DBusCalls {
+  TP_DBUS_CALLS(TP_DECLARE)
+
+  bool Load() {
+    void* library = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr TP_DBUS_CALLS(TP_RESOLVE);
+  }
+};
+
+// The session bus's org.a11y.Status: IsEnabled or ScreenReaderEnabled, as the toolkits read it. No
+// answer (no accessibility bus service, a timeout) counts as no.
+bool DesktopAsks() {
+  DBusCalls d;
+  if (!d.Load()) return false;
+  DBusError error;
+  d.dbus_error_init(&error);
+  DBusConnection* bus = d.dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  if (bus == nullptr) {
+    d.dbus_error_free(&error);
+    return false;
+  }
+  d.dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  bool asked = false;
+  for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+    DBusMessage* call = d.dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                       "org.freedesktop.DBus.Properties", "Get");
+    if (call == nullptr) break;
+    const char* interface = "org.a11y.Status";
+    d.dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
+    DBusMessage* reply = d.dbus_connection_send_with_reply_and_block(bus, call, kAskTimeoutMs, &error);
+    d.dbus_message_unref(call);
+    if (reply == nullptr) {
+      d.dbus_error_free(&error);
+      break;
+    }
+    DBusMessageIter iter;
+    DBusMessageIter variant;
+    if (d.dbus_message_iter_init(reply, &iter) && d.dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
+      d.dbus_message_iter_recurse(&iter, &variant);
+      if (d.dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_BOOLEAN) {
+        dbus_bool_t on = FALSE;
+        d.dbus_message_iter_get_basic(&variant, &on);
+        asked = on != FALSE;
+      }
+    }
+    d.dbus_message_unref(reply);
+    if (asked) break;
+  }
+  d.dbus_connection_close(bus);
+  d.dbus_connection_unref(bus);
+  return asked;
+}
+
+// --- GLib, GObject, ATK and the bridge -----------------------------------------------------------
+
+#define TP_ATK_CALLS(X)                                                                                       \
+  X(g_main_context_default) X(g_main_loop_new) X(g_main_loop_run) X(g_main_loop_quit) X(g_idle_source_new)   \
+  X(g_source_set_callback) X(g_source_attach) X(g_source_unref) X(g_strdup) X(g_free)                        \
+  X(g_log_set_default_handler) X(g_type_register_static) X(g_type_add_interface_static)                      \
+  X(g_type_class_peek_parent) X(g_type_class_ref) X(g_type_default_interface_ref) X(g_type_from_name)        \
+  X(g_type_fundamental) X(g_object_new) X(g_object_ref) X(g_object_unref) X(g_signal_emit_by_name)           \
+  X(g_signal_lookup) X(g_signal_add_emission_hook) X(g_signal_remove_emission_hook) X(atk_object_get_type)   \
+  X(atk_util_get_type) X(atk_component_get_type) X(atk_action_get_type) X(atk_text_get_type)                \
+  X(atk_window_get_type) X(atk_object_set_name) X(atk_object_set_description) X(atk_object_set_role)        \
+  X(atk_object_set_parent) X(atk_state_set_add_state) X(atk_object_notify_state_change)                     \
+  X(atk_bridge_adaptor_init)
+
+struct AtkCalls {
+  TP_ATK_CALLS(TP_DECLARE)
+
+  bool Load() {
+    void* library = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr TP_ATK_CALLS(TP_RESOLVE);
+  }
+};
+
+#undef TP_DECLARE
+#undef TP_RESOLVE
+
+AtkCalls g;  // filled once, before any GLib call; read-only afterwards
+
+// One line on stderr for the whole life of the bridge: the first failure or GLib warning says why
+// the desktop may not hear us; the rest would only repeat it.
+std::atomic<bool> spoken{false};
+
+void SayOnce(const char* what) {
+  if (spoken.exchange(true)) return;
+  std::fprintf(stderr, "tabelul-periodic: accessibility: %s\n", what);
+}
+
+void QuietLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
+  if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0 && message != nullptr) {
+    SayOnce(message);
+  }
+}
+
+// --- The objects -----------------------------------------------------------------------------------
+// A GObject instance holds plain data only: what kind of object it is and where its details are.
+// Everything below runs on the bridge's thread.
+
+enum class Kind : int32_t { kApplication, kFrame, kHeading, kLabel, kCell, kBack };
+
+struct Node {
+  AtkObject parent;
+  Kind kind;
+  int32_t index;       // among the frame's children
+  uint32_t screen;     // the screen it was made for: once another is shown, it is defunct
+};
+
+struct NodeClass {
+  AtkObjectClass parent;
+};
+
+// What one child of the frame shows.
+struct Item {
+  Kind kind = Kind::kLabel;
+  std::string text;  // Windows-1252, the label's text as drawn (empty for controls)
+  Box box{0, 0, -1, -1};
+  DescribedCell cell;  // the cell of a button of the table
+};
+
+struct Tree {
+  GType nodeType = 0;
+  GType frameType = 0;
+  GType controlType = 0;
+  GType textType = 0;
+  AtkObjectClass* nodeParent = nullptr;
+  AtkObject* application = nullptr;
+  AtkObject* frame = nullptr;
+  std::vector<AtkObject*> children;
+  std::vector<Item> items;
+  uint32_t screen = 0;          // counts the screens shown
+  uint32_t shownVersion = 0;    // the description version the children show
+  bool shownAny = false;
+  AtkObject* focus = nullptr;   // the child with the focus, if any
+  std::vector<DescribedCell> tableCells;  // the latest table's cells, to name an element screen
+  int32_t lastElement = 0;      // the element screen shown last, to give its cell the focus again
+  std::map<guint, std::pair<guint, gulong>> listeners;  // id: signal and emission hook
+  guint nextListener = 1;
+};
+
+Tree tree;
+
+// Shared with the other threads.
+std::mutex placementLock;
+Placement placement;  // under placementLock
+std::atomic<bool> updatePending{false};
+std::atomic<bool> windowActive{false};  // the window has the keyboard focus
+std::atomic<bool> activationPending{false};
+
+Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
+AtkObject* AsAtk(gpointer object) { return static_cast<AtkObject*>(object); }
+
+// The item a node stands for while its screen is shown; nullptr once it is defunct.
+const Item* ItemOf(gpointer object) {
+  const Node* node = AsNode(object);
+  if (node->screen != tree.screen || node->index < 0 || node->index >= static_cast<int32_t>(tree.items.size())) {
+    return nullptr;
+  }
+  return &tree.items[static_cast<size_t>(node->index)];
+}
+
+Placement CurrentPlacement() {
+  std::lock_guard lock(placementLock);
+  return placement;
+}
+
+// AtkObject
+
+gint ChildCount(AtkObject* object) {
+  switch (AsNode(object)->kind) {
+    case Kind::kApplication: return 1;
+    case Kind::kFrame: return static_cast<gint>(tree.children.size());
+    default: return 0;
+  }
+}
+
+AtkObject* RefChild(AtkObject* object, gint i) {
+  AtkObject* child = nullptr;
+  if (AsNode(object)->kind == Kind::kApplication && i == 0) child = tree.frame;
+  if (AsNode(object)->kind == Kind::kFrame && i >= 0 && i < static_cast<gint>(tree.children.size())) {
+    child = tree.children[static_cast<size_t>(i)];
+  }
+  return child != nullptr ? AsAtk((g.g_object_ref)(child)) : nullptr;
+}
+
+gint IndexInParent(AtkObject* object) {
+  switch (AsNode(object)->kind) {
+    case Kind::kApplication: return -1;
+    case Kind::kFrame: return 0;
+    default: return ItemOf(object) != nullptr ? AsNode(object)->index : -1;
+  }
+}
+
+AtkStateSet* RefStateSet(AtkObject* object) {
+  AtkStateSet* states = tree.nodeParent->ref_state_set(object);
+  const Kind kind = AsNode(object)->kind;
+  if (kind == Kind::kApplication) return states;
+  if (kind != Kind::kFrame && ItemOf(object) == nullptr) {
+    g.atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+    return states;
+  }
+  for (const AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
+    g.atk_state_set_add_state(states, state);
+  }
+  if (kind == Kind::kFrame && windowActive.load(std::memory_order_acquire)) {
+    g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+  }
+  if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading) {
+    g.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+  }
+  if (object == tree.focus) g.atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+  return states;
+}
+
+void NodeClassInit(gpointer klass, gpointer) {
+  auto* atk = static_cast<AtkObjectClass*>(klass);
+  tree.nodeParent = static_cast<AtkObjectClass*>(g.g_type_class_peek_parent(klass));
+  atk->get_n_children = ChildCount;
+  atk->ref_child = RefChild;
+  atk->get_index_in_parent = IndexInParent;
+  atk->ref_state_set = RefStateSet;
+}
+
+// AtkComponent: boxes of the page, through the window's scale, offset and position.
+
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coordinates) {
+  const Placement where = CurrentPlacement();
+  Extents extents;
+  if (AsNode(component)->kind == Kind::kFrame) {
+    extents = Extents{coordinates == ATK_XY_WINDOW ? 0 : where.windowX, coordinates == ATK_XY_WINDOW ? 0 : where.windowY,
+                      where.windowWidth, where.windowHeight};
+  } else if (const Item* item = ItemOf(component)) {
+    // The frame is the window, so coordinates relative to the parent are the window's.
+    extents = coordinates == ATK_XY_SCREEN ? OnScreen(item->box, where) : InWindow(item->box, where);
+  }
+  if (x != nullptr) *x = extents.x;
+  if (y != nullptr) *y = extents.y;
+  if (width != nullptr) *width = extents.width;
+  if (height != nullptr) *height = extents.height;
+}
+
+void ComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetExtents; }
+
+// AtkAction: "click" does what the mouse does, through the same input state the window writes.
+
+gboolean DoAction(AtkAction* action, gint i) {
+  const Item* item = ItemOf(action);
+  if (item == nullptr || i != 0) return FALSE;
+  if (item->kind == Kind::kCell) {
+    const auto x = static_cast<uint16_t>((item->box.left + item->box.right) / 2);
+    const auto y = static_cast<uint16_t>((item->box.top + item->box.bottom) / 2);
+    input::RecordMouse(x, y, 1);
+    input::RecordMouse(x, y, 0);
+  } else {
+    input::RecordMouse(kWidth / 2, kHeight / 2, 2);
+    input::RecordMouse(kWidth / 2, kHeight / 2, 0);
+  }
+  return TRUE;
+}
+
+gint ActionCount(AtkAction*) { return 1; }
+const gchar* ActionName(AtkAction*, gint i) { return i == 0 ? "click" : nullptr; }
+const gchar* ActionDescription(AtkAction* action, gint i) {
+  if (i != 0) return nullptr;
+  return AsNode(action)->kind == Kind::kCell ? "Deschide ecranul elementului" : "\xC3\x8Enapoi la tabel";
+}
+
+void ActionInit(gpointer iface, gpointer) {
+  auto* action = static_cast<AtkActionIface*>(iface);
+  action->do_action = DoAction;
+  action->get_n_actions = ActionCount;
+  action->get_name = ActionName;
+  action->get_localized_name = ActionName;
+  action->get_description = ActionDescription;
+}
+
+// AtkText: the label's text as drawn; one byte of the code page is one character.
+
+const std::string& TextOf(AtkText* text) {
+  static const std::string none;
+  const Item* item = ItemOf(text);
+  return item != nullptr ? item->text : none;
+}
+
+gchar* GetText(AtkText* text, gint start, gint end) {
+  const std::string& bytes = TextOf(text);
+  const auto length = static_cast<gint>(bytes.size());
+  if (end < 0 || end > length) end = length;
+  if (start < 0) start = 0;
+  if (start > end) start = end;
+  return (g.g_strdup)(cp1252::ToUtf8(std::string_view(bytes).substr(static_cast<size_t>(start),
+                                                                    static_cast<size_t>(end - start)))
+                        .c_str());
+}
+
+gint CharacterCount(AtkText* text) { return static_cast<gint>(TextOf(text).size()); }
+
+gunichar CharacterAt(AtkText* text, gint offset) {
+  const std::string& bytes = TextOf(text);
+  if (offset < 0 || offset >= static_cast<gint>(bytes.size())) return 0;
+  return cp1252::CodePoint(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]));
+}
+
+gint CaretOffset(AtkText*) { return -1; }
+
+// A character, a word (between spaces) or, for anything larger, the whole line.
+gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+  const std::string& bytes = TextOf(text);
+  const auto length = static_cast<gint>(bytes.size());
+  gint from = 0;
+  gint to = length;
+  if (offset < 0 || offset > length) {
+    from = to = 0;
+  } else if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+    from = offset;
+    to = offset < length ? offset + 1 : offset;
+  } else if (granularity == ATK_TEXT_GRANULARITY_WORD) {
+    from = offset;
+    while (from > 0 && bytes[static_cast<size_t>(from - 1)] != ' ') --from;
+    to = offset;
+    while (to < length && bytes[static_cast<size_t>(to)] != ' ') ++to;
+  }
+  if (start != nullptr) *start = from;
+  if (end != nullptr) *end = to;
+  return GetText(text, from, to);
+}
+
+// The older question by boundary, which readers still ask: the same pieces as StringAt.
+gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+  AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_LINE;
+  if (boundary == ATK_TEXT_BOUNDARY_CHAR) granularity = ATK_TEXT_GRANULARITY_CHAR;
+  if (boundary == ATK_TEXT_BOUNDARY_WORD_START || boundary == ATK_TEXT_BOUNDARY_WORD_END) {
+    granularity = ATK_TEXT_GRANULARITY_WORD;
+  }
+  return StringAt(text, offset, granularity, start, end);
+}
+
+// Each character an equal share of the line's box (the screens' texts are in one face and size).
+void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
+                      AtkCoordType coordinates) {
+  Box box{0, 0, -1, -1};
+  if (const Item* item = ItemOf(text); item != nullptr && offset >= 0 && offset < static_cast<gint>(item->text.size())) {
+    const int count = static_cast<int>(item->text.size());
+    const int span = item->box.right - item->box.left + 1;
+    box = Box{item->box.left + span * offset / count, item->box.top, item->box.left + span * (offset + 1) / count - 1,
+              item->box.bottom};
+  }
+  const Placement where = CurrentPlacement();
+  const Extents extents = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
+  if (x != nullptr) *x = extents.x;
+  if (y != nullptr) *y = extents.y;
+  if (width != nullptr) *width = extents.width;
+  if (height != nullptr) *height = extents.height;
+}
+
+void TextInit(gpointer iface, gpointer) {
+  auto* text = static_cast<AtkTextIface*>(iface);
+  text->get_text = GetText;
+  text->get_character_count = CharacterCount;
+  text->get_character_at_offset = CharacterAt;
+  text->get_caret_offset = CaretOffset;
+  text->get_string_at_offset = StringAt;
+  text->get_text_at_offset = TextAt;
+  text->get_character_extents = CharacterExtents;
+}
+
+// AtkUtil: the root, the toolkit's name, and the global event listeners through which the bridge
+// hears our signals (emission hooks, as GTK installs them): "Toolkit:Type:signal".
+
+guint AddListener(GSignalEmissionHook hook, const gchar* eventType) {
+  const std::string event = eventType != nullptr ? eventType : "";
+  const size_t first = event.find(':');
+  const size_t second = first == std::string::npos ? std::string::npos : event.find(':', first + 1);
+  if (second == std::string::npos) return 0;
+  const std::string typeName = event.substr(first + 1, second - first - 1);
+  const std::string signal = event.substr(second + 1);
+  const GType type = g.g_type_from_name(typeName.c_str());
+  if (type == 0) return 0;
+  // A signal is known once its class or interface is; ours are, others may not be yet.
+  if (g.g_type_fundamental(type) == G_TYPE_INTERFACE) {
+    g.g_type_default_interface_ref(type);
+  } else if (g.g_type_fundamental(type) == G_TYPE_OBJECT) {
+    g.g_type_class_ref(type);
+  }
+  const guint signalId = g.g_signal_lookup(signal.c_str(), type);
+  if (signalId == 0) return 0;
+  const gulong hookId = g.g_signal_add_emission_hook(signalId, 0, hook, (g.g_strdup)(eventType), (g.g_free));
+  const guint id = tree.nextListener++;
+  tree.listeners[id] = {signalId, hookId};
+  return id;
+}
+
+void RemoveListener(guint id) {
+  const auto found = tree.listeners.find(id);
+  if (found == tree.listeners.end()) return;
+  g.g_signal_remove_emission_hook(found->second.first, found->second.second);
+  tree.listeners.erase(found);
+}
+
+AtkObject* Root() { return tree.application; }
+const gchar* ToolkitName() { return "tabelul-periodic"; }
+const gchar* ToolkitVersion() { return "1"; }
+
+// --- Building the objects and following the screens ------------------------------------------------
+
+GType Register(GType parent, const char* name, GClassInitFunc init) {
+  GTypeInfo info{};
+  info.class_size = sizeof(NodeClass);
+  info.class_init = init;
+  info.instance_size = sizeof(Node);
+  return g.g_type_register_static(parent, name, &info, static_cast<GTypeFlags>(0));
+}
+
+void Implement(GType type, GType interface, GInterfaceInitFunc init) {
+  GInterfaceInfo info{};
+  info.interface_init = init;
+  g.g_type_add_interface_static(type, interface, &info);
+}
+
+AtkObject* NewNode(GType type, Kind kind, int32_t index, AtkRole role, const std::string& name,
+                   const std::string& description) {
+  auto* object = AsAtk(g.g_object_new(type, nullptr));
+  Node* node = AsNode(object);
+  node->kind = kind;
+  node->index = index;
+  node->screen = tree.screen;
+  g.atk_object_set_role(object, role);
+  g.atk_object_set_name(object, name.c_str());
+  if (!description.empty()) g.atk_object_set_description(object, description.c_str());
+  return object;
+}
+
+void MakeTypes() {
+  tree.nodeType = Register(g.atk_object_get_type(), "TabelulPeriodicAccessible", NodeClassInit);
+  tree.frameType = Register(tree.nodeType, "TabelulPeriodicFrame", nullptr);
+  Implement(tree.frameType, g.atk_component_get_type(), ComponentInit);
+  Implement(tree.frameType, g.atk_window_get_type(), nullptr);
+  tree.controlType = Register(tree.nodeType, "TabelulPeriodicButton", nullptr);
+  Implement(tree.controlType, g.atk_component_get_type(), ComponentInit);
+  Implement(tree.controlType, g.atk_action_get_type(), ActionInit);
+  tree.textType = Register(tree.nodeType, "TabelulPeriodicLabel", nullptr);
+  Implement(tree.textType, g.atk_component_get_type(), ComponentInit);
+  Implement(tree.textType, g.atk_text_get_type(), TextInit);
+
+  auto* util = static_cast<AtkUtilClass*>(g.g_type_class_ref(g.atk_util_get_type()));
+  util->add_global_event_listener = AddListener;
+  util->remove_global_event_listener = RemoveListener;
+  util->get_root = Root;
+  util->get_toolkit_name = ToolkitName;
+  util->get_toolkit_version = ToolkitVersion;
+}
+
+void MakeRoot(const std::string& caption) {
+  tree.application = NewNode(tree.nodeType, Kind::kApplication, -1, ATK_ROLE_APPLICATION, "tabelul-periodic", "");
+  tree.frame = NewNode(tree.frameType, Kind::kFrame, 0, ATK_ROLE_FRAME, caption, "");
+  g.atk_object_set_parent(tree.frame, tree.application);
+}
+
+// The frame's children for a description: the table's heading and one button a cell; the element
+// screen's heading (the element's name), its nine texts and the way back.
+std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& headingName) {
+  std::vector<Item> items;
+  if (description.screen == Screen::kTable) {
+    for (const DescribedText& text : description.texts) {
+      items.push_back(Item{Kind::kHeading, text.text, text.box, {}});
+      headingName = cp1252::ToUtf8(text.text);
+    }
+    for (const DescribedCell& cell : description.cells) items.push_back(Item{Kind::kCell, "", cell.box, cell});
+  } else if (description.screen == Screen::kElement) {
+    Item heading{Kind::kHeading, "", Box{0, 0, -1, -1}, {}};
+    for (const DescribedCell& cell : tree.tableCells) {
+      if (cell.z == description.z) heading.cell = cell;
+    }
+    // The line that names the element (the fifth) is where the heading's name is shown.
+    if (description.texts.size() > 4) heading.box = description.texts[4].box;
+    headingName = heading.cell.z != 0 ? CellName(heading.cell)
+                                      : (description.texts.size() > 4 ? cp1252::ToUtf8(description.texts[4].text) : "");
+    heading.text = cp1252::FromUtf8(headingName);
+    items.push_back(heading);
+    for (const DescribedText& text : description.texts) items.push_back(Item{Kind::kLabel, text.text, text.box, {}});
+    items.push_back(Item{Kind::kBack, "", Box{0, 0, kWidth - 1, kHeight - 1}, {}});
+  }
+  return items;
+}
+
+// Replaces the frame's children as GTK does when a window's content changes: the old ones become
+// defunct and are removed, the new ones added, and the focus goes to the screen's main control (on
+// the table the element that was open, or the first; on the element screen its heading), so that a
+// screen reader reads what opened.
+void Show(const ScreenDescription& description) {
+  std::vector<AtkObject*> old = std::move(tree.children);
+  tree.children.clear();
+  AtkObject* oldFocus = tree.focus;
+  tree.focus = nullptr;
+  ++tree.screen;  // from here the old children answer as defunct
+  for (size_t i = old.size(); i-- > 0;) {
+    if (old[i] == oldFocus) g.atk_object_notify_state_change(old[i], ATK_STATE_FOCUSED, FALSE);
+    g.atk_object_notify_state_change(old[i], ATK_STATE_DEFUNCT, TRUE);
+    g.g_signal_emit_by_name(tree.frame, "children-changed::remove", static_cast<guint>(i), old[i]);
+  }
+  for (AtkObject* child : old) (g.g_object_unref)(child);
+
+  if (description.screen == Screen::kTable) tree.tableCells = description.cells;
+  std::string headingName;
+  tree.items = ItemsOf(description, headingName);
+  AtkObject* focus = nullptr;
+  for (size_t i = 0; i < tree.items.size(); ++i) {
+    const Item& item = tree.items[i];
+    const auto index = static_cast<int32_t>(i);
+    AtkObject* child = nullptr;
+    switch (item.kind) {
+      case Kind::kCell:
+        child = NewNode(tree.controlType, Kind::kCell, index, ATK_ROLE_PUSH_BUTTON, CellName(item.cell),
+                        CellDescription(item.cell));
+        if (focus == nullptr || item.cell.z == tree.lastElement) focus = child;
+        break;
+      case Kind::kBack:
+        child = NewNode(tree.controlType, Kind::kBack, index, ATK_ROLE_PUSH_BUTTON, "\xC3\x8Enapoi la tabel", "");
+        break;
+      case Kind::kHeading:
+        child = NewNode(tree.textType, Kind::kHeading, index, ATK_ROLE_HEADING,
+                        description.screen == Screen::kElement ? headingName : cp1252::ToUtf8(item.text), "");
+        if (description.screen == Screen::kElement) focus = child;
+        break;
+      default:
+        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text), "");
+        break;
+    }
+    g.atk_object_set_parent(child, tree.frame);
+    tree.children.push_back(child);
+  }
+  for (size_t i = 0; i < tree.children.size(); ++i) {
+    g.g_signal_emit_by_name(tree.frame, "children-changed::add", static_cast<guint>(i), tree.children[i]);
+  }
+  if (description.screen == Screen::kElement) tree.lastElement = description.z;
+  tree.focus = focus;
+  if (focus != nullptr) g.atk_object_notify_state_change(focus, ATK_STATE_FOCUSED, TRUE);
+}
+
+// Shows the latest description if it is not shown yet (the bridge's thread).
+gboolean Update(gpointer) {
+  updatePending.store(false, std::memory_order_release);
+  uint32_t version = 0;
+  const ScreenDescription description = CurrentDescription(&version);
+  if (!tree.shownAny || version != tree.shownVersion) {
+    tree.shownAny = true;
+    tree.shownVersion = version;
+    Show(description);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// Tells the frame's activation as GTK's windows do: the state and the window's own signal.
+bool shownActive = false;  // the bridge's thread: what the frame last told
+
+gboolean UpdateActivation(gpointer) {
+  activationPending.store(false, std::memory_order_release);
+  const bool active = windowActive.load(std::memory_order_acquire);
+  if (active == shownActive) return G_SOURCE_REMOVE;
+  shownActive = active;
+  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
+  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  return G_SOURCE_REMOVE;
+}
+
+// --- The thread --------------------------------------------------------------------------------------
+
+std::mutex gate;                // the hand-over between the bridge's thread and the others
+bool serving = false;           // under gate: the loop runs or is about to; idle sources reach it
+bool stopping = false;          // under gate: Stop was called
+GMainLoop* loop = nullptr;      // under gate
+std::thread bridgeThread;       // the program's thread only (Start, Stop)
+std::mutex doneLock;
+std::condition_variable doneSignal;
+bool done = false;              // under doneLock: the thread has nothing more to do
+bool built = false;             // the bridge's thread: the objects exist and the bridge is up
+bool abandoned = false;         // the program's thread: a thread was left running; start no other
+
+// Puts a function on the loop (any thread; the caller holds gate and has seen `serving`).
+void OnLoop(GSourceFunc function) {
+  GSource* source = g.g_idle_source_new();
+  g.g_source_set_callback(source, function, nullptr, nullptr);
+  g.g_source_attach(source, g.g_main_context_default());
+  g.g_source_unref(source);
+}
+
+gboolean QuitLoop(gpointer) {
+  g.g_main_loop_quit(loop);
+  return G_SOURCE_REMOVE;
+}
+
+// Sets up the objects and the bridge once per process; false when there is no accessibility bus.
+bool BuildOnce(const std::string& caption) {
+  if (built) return true;
+  static bool loaded = false;
+  if (!loaded) {
+    if (!g.Load()) {
+      SayOnce("cannot load libatk-bridge-2.0.so.0; going on without it");
+      return false;
+    }
+    loaded = true;
+    g.g_log_set_default_handler(QuietLog, nullptr);
+    MakeTypes();
+    MakeRoot(caption);
+    Update(nullptr);  // the children exist before the bridge first walks them
+  }
+  if (g.atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    SayOnce("the accessibility bus cannot be reached; going on without it");
+    return false;
+  }
+  built = true;
+  return true;
+}
+
+// The bridge serves on GLib's default context, which our thread alone runs: no other part of the
+// program uses GLib.
+void Serve(const std::string& caption) {
+  if (DesktopAsks() && BuildOnce(caption)) {
+    {
+      std::lock_guard lock(gate);
+      if (loop == nullptr) loop = g.g_main_loop_new(g.g_main_context_default(), FALSE);
+      serving = !stopping;
+    }
+    if (serving) {
+      Update(nullptr);  // a screen published while the bridge started
+      UpdateActivation(nullptr);
+      g.g_main_loop_run(loop);
+    }
+    std::lock_guard lock(gate);
+    serving = false;
+  }
+  std::lock_guard lock(doneLock);
+  done = true;
+  doneSignal.notify_all();
+}
+
+}  // namespace
+
+void Start(std::string_view caption) {
+  if (bridgeThread.joinable() || abandoned) return;
+  const char* noBridge = std::getenv("NO_AT_BRIDGE");  // the toolkits' switch to keep the bridge off
+  if (noBridge != nullptr && std::strcmp(noBridge, "1") == 0) return;
+  if (!NamesABus(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
+  {
+    std::lock_guard lock(gate);
+    stopping = false;
+  }
+  {
+    std::lock_guard lock(doneLock);
+    done = false;
+  }
+  bridgeThread = std::thread([caption = cp1252::ToUtf8(caption)] { Serve(caption); });
+}
+
+void Placed(const Placement& where) {
+  std::lock_guard lock(placementLock);
+  placement = where;
+}
+
+void Moved(int x, int y) {
+  std::lock_guard lock(placementLock);
+  placement.windowX = x;
+  placement.windowY = y;
+}
+
+void Activated(bool active) {
+  windowActive.store(active, std::memory_order_release);
+  std::lock_guard lock(gate);
+  if (!serving || activationPending.exchange(true, std::memory_order_acq_rel)) return;
+  OnLoop(UpdateActivation);
+}
+
+void Described() {
+  std::lock_guard lock(gate);
+  if (!serving || updatePending.exchange(true, std::memory_order_acq_rel)) return;
+  OnLoop(Update);
+}
+
+void Stop() {
+  if (!bridgeThread.joinable()) return;
+  {
+    std::lock_guard lock(gate);
+    stopping = true;
+    if (serving) OnLoop(QuitLoop);
+  }
+  std::unique_lock lock(doneLock);
+  if (doneSignal.wait_for(lock, kStopWait, [] { return done; })) {
+    lock.unlock();
+    bridgeThread.join();
+  } else {
+    // Still waiting on the desktop's buses: the process may end without it.
+    bridgeThread.detach();
+    abandoned = true;
+  }
+}
+
+}  // namespace display::access
