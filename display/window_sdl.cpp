@@ -414,11 +414,28 @@ class WindowThread {
         std::lock_guard lock(SharedState().flushLock);
         SharedState().flushedTicket = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1));
         SharedState().flushed.notify_all();
+      } else if (event.user.code == kProduceCode) {
+        RunProduce(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1)));
       }
       return;
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) SharedState().dirty.store(true, std::memory_order_release);
+  }
+
+  // A test's events, made here as SDL makes its own: see Produce in window_sdl.h.
+  void RunProduce(uint64_t ticket) {
+    Shared& shared = SharedState();
+    std::function<void()> produce;
+    {
+      std::lock_guard lock(shared.flushLock);
+      if (shared.produceTicket == ticket) produce = std::move(shared.produce);
+      shared.produce = nullptr;
+    }
+    if (produce) produce();
+    std::lock_guard lock(shared.flushLock);
+    shared.flushedTicket = std::max(shared.flushedTicket, ticket);
+    shared.flushed.notify_all();
   }
 
   SDL_Window* window_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace display::window {
@@ -14,6 +15,12 @@ uint32_t WindowId();
 // Waits until the window thread has handled every SDL event queued before the call. False when the
 // window is closed or the timeout passes first.
 bool Flush(std::chrono::milliseconds timeout);
+
+// Runs `produce` on the window thread between two of its waits, and waits until it has run. Events
+// it pushes pass the event filter there and are all taken before the thread handles anything they
+// queued, as the events SDL makes of one X event are (a key and its text). False when the window is
+// closed or the timeout passes first.
+bool Produce(std::function<void()> produce, std::chrono::milliseconds timeout);
 
 // How many times the window has been presented since the process started.
 uint64_t PresentCount();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -120,15 +121,27 @@ class WindowTest : public ::testing::Test {
     display::input::Reset();
   }
 
-  // Pushes the events and waits until the window thread has handled them. Events sent `together`
+  // Makes the events and waits until the window thread has handled them. Events sent `together`
   // enter SDL's queue in one step, as SDL itself queues the motion and the leave of a pointer going out.
   static void Send(std::vector<SDL_Event> events, bool together = false) {
     if (together) {
       ASSERT_EQ(SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0, 0),
                 static_cast<int>(events.size()));
     } else {
-      // Input is taken by the window's event filter as it is pushed (0: kept out of the queue).
-      for (SDL_Event& e : events) ASSERT_GE(SDL_PushEvent(&e), 0) << SDL_GetError();
+      // On the window thread, in one turn, as SDL makes them there: the event filter takes each as it
+      // is pushed (0: kept out of the queue), and nothing it queued, such as the settle a key owing
+      // its entry asks for, is handled before the key's text has come. Pushed one by one from here,
+      // that settle could run between a key and its text and pay the entry as (0, 0).
+      auto failure = std::make_shared<std::string>();  // outlives a late run
+      ASSERT_TRUE(display::window::Produce(
+          [events, failure]() mutable {
+            for (SDL_Event& e : events) {
+              if (SDL_PushEvent(&e) < 0) *failure = SDL_GetError();
+            }
+          },
+          kDeadline))
+          << "the window thread did not make the events";
+      ASSERT_EQ(*failure, "");
     }
     ASSERT_TRUE(Flush(kDeadline)) << "the window thread did not handle the events";
   }
