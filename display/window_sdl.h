@@ -28,7 +28,8 @@ uint64_t PresentCount();
 // While on, every present also keeps a copy of the window surface as 0x00RRGGBB pixels.
 void KeepPresentedImages(bool on);
 
-// The surface as kept at the latest present (kWidth x kHeight, row by row); empty before one.
+// The surface as kept at the latest present, the window's whole client area row by row (kWidth x
+// kHeight unless the window was resized); empty before one.
 std::vector<uint32_t> LastPresentedImage();
 
 // While on, presents go through the 8-bit surface with the palette even onto an XRGB surface.
