@@ -15,14 +15,13 @@
 namespace display::x11 {
 namespace {
 
-// A root window or client property of 32-bit items (Xlib hands them over as longs).
-std::vector<long> Cardinals(Display* display, ::Window window, const char* name, Atom type) {
+// A window's property of 32-bit items (Xlib hands them over as longs); empty when unset.
+std::vector<long> Cardinals(Display* display, ::Window window, Atom property, Atom type) {
   std::vector<long> values;
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const Atom property = XInternAtom(display, name, True);
   if (property == None) return values;  // never named on this server: nobody set it
   if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
                          &data) == Success &&
@@ -32,6 +31,10 @@ std::vector<long> Cardinals(Display* display, ::Window window, const char* name,
   }
   if (data != nullptr) XFree(data);
   return values;
+}
+
+std::vector<long> Cardinals(Display* display, ::Window window, const char* name, Atom type) {
+  return Cardinals(display, window, XInternAtom(display, name, True), type);
 }
 
 // The EWMH work area of the current desktop.
@@ -57,10 +60,13 @@ std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen)
     XFree(children);
   }
   std::vector<Strut> struts;
+  const Atom partial = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", True);
+  const Atom whole = XInternAtom(display, "_NET_WM_STRUT", True);
+  if (partial == None && whole == None) return struts;  // no panel has ever said so
   for (const ::Window w : windows) {
-    std::vector<long> v = Cardinals(display, w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
+    std::vector<long> v = Cardinals(display, w, partial, XA_CARDINAL);
     if (v.size() < 12) {
-      v = Cardinals(display, w, "_NET_WM_STRUT", XA_CARDINAL);  // the older form: whole edges
+      v = Cardinals(display, w, whole, XA_CARDINAL);  // the older form: whole edges
       if (v.size() < 4) continue;
       v.resize(4);
       const long wide = screen.width - 1, tall = screen.height - 1;

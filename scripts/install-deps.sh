@@ -7,7 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxrandr-dev libxtst-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace desktop-file-utils valgrind
+  xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
+  valgrind
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )
