@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -209,11 +210,12 @@ class WindowThread {
   // Screen facts, on a short connection of our own before SDL's: the monitors, the work area, the
   // desktop's resolution, the refresh rate. False when the X server cannot be asked (another driver).
   bool ReadFacts(bool driverNamed) {
-    if (driverNamed || !x11::ReadScreenFacts(facts_)) return false;
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if ((driverNamed && std::strcmp(named, "x11") != 0) || !x11::ReadScreenFacts(facts_)) return false;
     // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
     // output: the longest step of our start on one monitor. We place the window ourselves from our
     // own monitor list, so SDL's would only give the refresh rate, which we have.
-    if (SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && facts_.monitors.size() == 1) {
+    if (!driverNamed && SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && facts_.monitors.size() == 1) {
       SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     }
     if (facts_.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts_.refreshHz));
