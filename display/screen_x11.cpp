@@ -48,15 +48,16 @@ Rect WorkAreaOf(Display* display, ::Window root) {
   return Rect{static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
 }
 
-// The struts of the managed windows and of the root window's children (docks some window managers
-// do not list).
+// The struts of the windows the window manager lists (docks included), or of the root window's
+// children where it lists none. One or two round trips a window: the list keeps them few.
 std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen) {
   std::vector<::Window> windows;
   for (const long w : Cardinals(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) windows.push_back(static_cast<::Window>(w));
   ::Window rootReturn = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
-    windows.insert(windows.end(), children, children + count);
+  if (windows.empty() && XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0 &&
+      children != nullptr) {
+    windows.assign(children, children + count);
     XFree(children);
   }
   std::vector<Strut> struts;
@@ -206,7 +207,7 @@ Rect FramePlace(const Rect& usable, int clientWidth, int clientHeight, const Ext
           width, height};
 }
 
-bool RequestFrameExtents(Display* display, unsigned long window, Extents& extents) {
+bool AskFrameExtents(Display* display, unsigned long window) {
   const ::Window root = DefaultRootWindow(display);
   const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   const std::vector<long> supported = Cardinals(display, root, "_NET_SUPPORTED", XA_ATOM);
@@ -218,6 +219,10 @@ bool RequestFrameExtents(Display* display, unsigned long window, Extents& extent
   event.xclient.format = 32;
   XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display);
+  return true;
+}
+
+bool ReadFrameExtents(Display* display, unsigned long window, Extents& extents) {
   // The answer is a property on our window; read it rather than wait for its event, which is SDL's
   // to take. A window manager that lists the request answers at once: a short deadline.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
@@ -228,7 +233,7 @@ bool RequestFrameExtents(Display* display, unsigned long window, Extents& extent
       return true;
     }
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 

@@ -75,8 +75,12 @@ Rect UsableArea(const Rect& monitor, const ScreenFacts& facts);
 // area's top-left.
 Rect FramePlace(const Rect& usable, int clientWidth, int clientHeight, const Extents& extents);
 
-// The frame extents the window manager will give the (unmapped) window, asked for with
-// _NET_REQUEST_FRAME_EXTENTS where the window manager supports it; false when it does not answer.
-bool RequestFrameExtents(_XDisplay* display, unsigned long window, Extents& extents);
+// Asks the window manager, where it supports _NET_REQUEST_FRAME_EXTENTS, what frame it will give the
+// (unmapped) window; false when it does not.
+bool AskFrameExtents(_XDisplay* display, unsigned long window);
+
+// The frame extents the window manager answered with (waiting for them a short while); false when
+// it did not answer.
+bool ReadFrameExtents(_XDisplay* display, unsigned long window, Extents& extents);
 
 }  // namespace display::x11

@@ -164,9 +164,13 @@ class WindowThread {
     if (!StartSdl(driverNamed, why)) return false;
     if (!ChooseRoom(haveFacts, why)) return false;
     if (!CreateTheWindow(title, why)) return false;
-    if (xDisplay_ != nullptr && haveFacts) ScaleAndPlace();
-    if (!ChoosePresentPath(why)) return false;
+    // The window manager answers the question about its frame while input starts.
+    const bool frameAsked = xDisplay_ != nullptr && haveFacts && framed_ && facts_.managed &&
+                            x11::AskFrameExtents(xDisplay_, xWindow.load(std::memory_order_relaxed));
     StartInput();
+    if (xDisplay_ != nullptr && haveFacts) ScaleAndPlace(frameAsked);
+    PlaceInput();
+    if (!ChoosePresentPath(why)) return false;
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     Present();
@@ -287,10 +291,10 @@ class WindowThread {
   // Scale and place, on X: the frame the window manager will give (a usual one when it does not
   // say), the largest scale up to the desktop's whose window and frame fit the room, the frame
   // centred in it.
-  void ScaleAndPlace() {
+  void ScaleAndPlace(bool frameAsked) {
     const ::Window window = xWindow.load(std::memory_order_relaxed);
     x11::Extents extents;
-    if (framed_ && facts_.managed && !x11::RequestFrameExtents(xDisplay_, window, extents)) {
+    if (framed_ && facts_.managed && !(frameAsked && x11::ReadFrameExtents(xDisplay_, window, extents))) {
       extents = {kFrameWidth / 2, kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2};
     }
     scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
@@ -302,12 +306,9 @@ class WindowThread {
     XMoveWindow(xDisplay_, window, frame.x, frame.y);
   }
 
-  // Input: the recorder placed in the window, the event filter, the cursor, text input.
+  // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
-    int width = kWidth, height = kHeight;
-    SDL_GetWindowSize(window_, &width, &height);
     recorder.Reset();
-    recorder.Place(scale_, width, height);
     recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
     SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetEventFilter(FilterEvent, nullptr);
@@ -319,6 +320,14 @@ class WindowThread {
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts_.refreshHz < 1) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
+  }
+
+  // Mouse positions go through the picture's placement in the window as scaled; size changes the
+  // filter takes from here on move it.
+  void PlaceInput() {
+    int width = kWidth, height = kHeight;
+    SDL_GetWindowSize(window_, &width, &height);
+    recorder.Place(scale_, width, height);
   }
 
   // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
