@@ -69,10 +69,14 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       return Taken::kYes;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // A window manager or another client may give the window any size: the clicks after this
+          // land in the picture as the next present places it.
+          placement_ = present::PlaceIn(event.window.data1, event.window.data2, scale_);
+          return Taken::kNo;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           return Taken::kNo;  // repaints, for the window thread
         case SDL_WINDOWEVENT_LEAVE:
           motionHeld_ = false;  // the motion just before it was clamped to the edge
@@ -109,9 +113,10 @@ void Recorder::TakeKeyRelease(bool silent) {
   entriesSinceRelease_ = 0;
 }
 
-void Recorder::SetScale(int scale) {
+void Recorder::Place(int scale, int width, int height) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
+  placement_ = present::PlaceIn(width, height, scale_);
 }
 
 void Recorder::TrackModifiers(uint16_t mod) {
@@ -133,12 +138,13 @@ void Recorder::Reset() {
   entriesSinceRelease_ = 0;
 }
 
-// Writes the mouse state for an event at window pixel (x, y); events outside the drawing area (a
-// release after the pointer left with the button down) leave it as it was.
+// Writes the mouse state for an event at window pixel (x, y); events outside the picture (in the
+// black around it, or a release after the pointer left with the button down) leave it as it was.
 void Recorder::RecordMouse(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= kWidth * scale_ || y >= kHeight * scale_) return;
+  int pageX = 0, pageY = 0;
+  if (!present::PagePoint(placement_, x, y, pageX, pageY)) return;
   const uint16_t bits = static_cast<uint16_t>(buttons_ | (shift_ ? 8 : 0) | (ctrl_ ? 16 : 0));
-  input::RecordMouse(static_cast<uint16_t>(x / scale_), static_cast<uint16_t>(y / scale_), bits);
+  input::RecordMouse(static_cast<uint16_t>(pageX), static_cast<uint16_t>(pageY), bits);
 }
 
 void Recorder::RecordHeldMotion() {

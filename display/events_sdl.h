@@ -2,6 +2,8 @@
 // that no backlog of SDL's queue can lose a click, a key or a close request.
 #pragma once
 
+#include "display/present.h"
+
 #include <SDL_events.h>
 
 #include <cstdint>
@@ -33,8 +35,9 @@ class Recorder {
   // adds one, unless the key is silent (a modifier, a lock, Print Screen).
   void TakeKeyRelease(bool silent);
 
-  // Page pixels per window pixel: mouse positions are divided by it.
-  void SetScale(int scale);
+  // The desktop's scale and the window's client size: mouse positions go through the placement of
+  // the picture in the window (present::PlaceIn), which each size change taken later moves.
+  void Place(int scale, int width, int height);
 
   // Shift and Ctrl from SDL's modifier state (when the window gains the focus, and at the start).
   void TrackModifiers(uint16_t mod);
@@ -51,6 +54,7 @@ class Recorder {
 
   std::mutex lock_;
   int scale_ = 1;
+  present::Placement placement_;
   uint16_t buttons_ = 0;
   bool shift_ = false;
   bool ctrl_ = false;

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,8 @@ using Clock = std::chrono::steady_clock;
 
 // --- The window thread ---------------------------------------------------------------------------
 
-// The screen must hold the drawing area plus this much frame and caption for a framed window.
+// A usual frame and caption, for a window manager that does not say what it gives: a framed window
+// needs this much room beyond the drawing area.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
 // Nothing to present: wait for the next event, however long (SDL wakes the wait for an event pushed
@@ -164,7 +166,30 @@ class WindowThread {
   }
 
  private:
+  // The start, in the order it must happen: each step short, named for what it settles.
   bool Open(const std::string& title, std::string& why) {
+    const bool driverNamed = SetEnvironmentDefaults();
+    const bool haveFacts = ReadFacts(driverNamed);
+    if (!StartSdl(driverNamed, why)) return false;
+    if (!ChooseRoom(haveFacts, why)) return false;
+    if (!CreateTheWindow(title, why)) return false;
+    // The window manager answers the question about its frame while input starts.
+    const bool frameAsked = xDisplay_ != nullptr && haveFacts && framed_ && facts_.managed &&
+                            x11::AskFrameExtents(xDisplay_, xWindow.load(std::memory_order_relaxed));
+    StartInput();
+    if (xDisplay_ != nullptr && haveFacts) ScaleAndPlace(frameAsked);
+    PlaceInput();
+    if (!ChoosePresentPath(why)) return false;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    Present();
+    TellPlacement();
+    return true;
+  }
+
+  // Environment defaults: SDL's hints, and the variables the libraries SDL loads read, where the
+  // user has not set them. True when the user names a video driver.
+  bool SetEnvironmentDefaults() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -191,42 +216,73 @@ class WindowThread {
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     // No X input method server is named: say so, rather than have Xlib look for one first.
     setenv("XMODIFIERS", "@im=none", 0);
-    // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
-    // output: the longest step of our start on one monitor. Its only use there would be the refresh
-    // rate, which our own connection reads without probing; with more than one monitor SDL needs
-    // RandR to centre the window on one of them, and keeps it.
-    x11::ScreenFacts facts;
-    if (!chosen && SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && x11::ReadScreenFacts(facts)) {
-      if (facts.monitors == 1) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-      if (facts.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts.refreshHz));
-    }
     // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
     // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    return chosen;
+  }
+
+  // Screen facts, on a short connection of our own before SDL's: the monitors, the work area, the
+  // desktop's resolution, the refresh rate. False when the X server cannot be asked (another driver).
+  bool ReadFacts(bool driverNamed) {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if ((driverNamed && std::strcmp(named, "x11") != 0) || !x11::ReadScreenFacts(facts_)) return false;
+    // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
+    // output: the longest step of our start on one monitor. We place the window ourselves from our
+    // own monitor list, so SDL's would only give the refresh rate, which we have.
+    if (!driverNamed && SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && facts_.monitors.size() == 1) {
+      SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    }
+    if (facts_.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts_.refreshHz));
+    return true;
+  }
+
+  bool StartSdl(bool driverNamed, std::string& why) {
     // Before SDL_Init: SDL keeps the handler it finds, calls it from its own, and puts it back when
     // it shuts down, so it stays in force while the connections are closed, when the last errors of
     // a destroyed window arrive.
     XSetErrorHandler(IgnoreProtocolError);
     if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-      if (chosen) return Failed(why);
+      if (driverNamed) return Failed(why);
       why = DisplayFailure();
       return false;
     }
     initialised_ = true;
     // After SDL_Init, which opens the X connection, so this handler is the one Xlib calls.
     XSetIOErrorHandler(LostServer);
+    return true;
+  }
 
-    SDL_Rect screen, usable;
-    if (SDL_GetDisplayBounds(0, &screen) != 0) return Failed(why);
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = screen;
-    if (screen.w < kWidth || screen.h < kHeight) {
-      why = "the screen is " + std::to_string(screen.w) + " x " + std::to_string(screen.h) +
+  // Room: the part of the screen the window may cover. On X, the monitor holding the pointer (else
+  // the primary, else the first) less the panels' space, within the work area; without screen facts
+  // (another driver), SDL's first display. A screen smaller than the page cannot show the program.
+  bool ChooseRoom(bool haveFacts, std::string& why) {
+    x11::Rect screen;
+    if (haveFacts) {
+      screen = facts_.screen;
+      usable_ = x11::UsableArea(x11::ChooseMonitor(facts_).area, facts_);
+    } else {
+      SDL_Rect bounds, usable;
+      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why);
+      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
+      screen = {bounds.x, bounds.y, bounds.w, bounds.h};
+      usable_ = {usable.x, usable.y, usable.w, usable.h};
+    }
+    if (screen.width < kWidth || screen.height < kHeight) {
+      why = "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
             ", smaller than the 640 x 480 drawing area";
       return false;
     }
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    const bool framed = usable.w >= kWidth + kFrameWidth && usable.h >= kHeight + kFrameHeight;
-    if (!framed) flags |= SDL_WINDOW_BORDERLESS;
+    // Before the window manager says what frame it gives, a usual one: too small a room for it gets
+    // a window without frame.
+    framed_ = usable_.width >= kWidth + kFrameWidth && usable_.height >= kHeight + kFrameHeight;
+    return true;
+  }
+
+  // The window, hidden until it is scaled and placed; centred by SDL, which is all it gets without
+  // screen facts.
+  bool CreateTheWindow(const std::string& title, std::string& why) {
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS);
     window_ = SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                kHeight, flags);
     if (window_ == nullptr) return Failed(why);
@@ -234,42 +290,55 @@ class WindowThread {
     if (type == static_cast<Uint32>(-1)) return Failed(why);
     SharedState().wakeType.store(type, std::memory_order_release);
     SharedState().windowId.store(SDL_GetWindowID(window_), std::memory_order_release);
-
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
       xDisplay_ = wm.info.x11.display;
       xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
-      // HiDPI: the desktop's Xft.dpi gives the scale, lowered until the window fits.
-      const char* resources = XResourceManagerString(xDisplay_);
-      const double dpi = present::XftDpi(resources != nullptr ? resources : "");
-      scale_ = present::ScaleFor(dpi, usable.w, usable.h, framed ? kFrameWidth : 0, framed ? kFrameHeight : 0);
-      if (scale_ > 1) {
-        SDL_SetWindowSize(window_, kWidth * scale_, kHeight * scale_);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
     }
+    return true;
+  }
+
+  // Scale and place, on X: the frame the window manager will give (a usual one when it does not
+  // say), the largest scale up to the desktop's whose window and frame fit the room, the frame
+  // centred in it.
+  void ScaleAndPlace(bool frameAsked) {
+    const ::Window window = xWindow.load(std::memory_order_relaxed);
+    x11::Extents extents;
+    if (framed_ && facts_.managed && !(frameAsked && x11::ReadFrameExtents(xDisplay_, window, extents))) {
+      extents = {kFrameWidth / 2, kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2};
+    }
+    scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
+                               extents.top + extents.bottom);
+    if (scale_ > 1) SDL_SetWindowSize(window_, kWidth * scale_, kHeight * scale_);
+    const x11::Rect frame = x11::FramePlace(usable_, kWidth * scale_, kHeight * scale_, extents);
+    // The frame's top-left, as a window manager takes the position of a window it maps (the default
+    // gravity); without a window manager there is no frame and this is the window's own.
+    XMoveWindow(xDisplay_, window, frame.x, frame.y);
+  }
+
+  // Input: the recorder, the event filter, the cursor, text input.
+  void StartInput() {
     recorder.Reset();
-    recorder.SetScale(scale_);
     recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
     SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetEventFilter(FilterEvent, nullptr);
-    if (!ChoosePresentPath(why)) return false;
-
     cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // none under drivers without cursors
     if (cursor_ != nullptr) SDL_SetCursor(cursor_);
     SDL_StartTextInput();
     SDL_DisplayMode mode;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts.refreshHz < 1) {
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts_.refreshHz < 1) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
+  }
 
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    Present();
-    TellPlacement();
-    return true;
+  // Mouse positions go through the picture's placement in the window as scaled; size changes the
+  // filter takes from here on move it.
+  void PlaceInput() {
+    int width = kWidth, height = kHeight;
+    SDL_GetWindowSize(window_, &width, &height);
+    recorder.Place(scale_, width, height);
   }
 
   // Tells the accessibility bridge where the page is on the screen (it maps boxes to extents).
@@ -277,7 +346,10 @@ class WindowThread {
     access::Placement where;
     SDL_GetWindowPosition(window_, &where.windowX, &where.windowY);
     SDL_GetWindowSize(window_, &where.windowWidth, &where.windowHeight);
-    where.scale = scale_;
+    const present::Placement placed = present::PlaceIn(where.windowWidth, where.windowHeight, scale_);
+    where.scale = placed.scale;
+    where.offsetX = placed.x;
+    where.offsetY = placed.y;
     access::Placed(where);
   }
 
@@ -357,44 +429,72 @@ class WindowThread {
     }
   }
 
-  // Copies the visible page and puts it on the window, converting through the palette.
+  // Copies the visible page and puts it on the window, converting through the palette. The picture
+  // follows the window's real size, whatever a window manager or another client made it.
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
     CopyVisiblePage(page_.data());
     if (xPresenter_ != nullptr) {
-      xPresenter_->Present(page_.data());
+      int width = kWidth, height = kHeight;
+      SDL_GetWindowSize(window_, &width, &height);
+      xPresenter_->Present(page_.data(), present::PlaceIn(width, height, scale_), width, height);
       SharedState().presents.fetch_add(1, std::memory_order_release);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
     if (surface == nullptr) return;
+    const present::Placement place = present::PlaceIn(surface->w, surface->h, scale_);
+    // The page pixels that fit: all of them, but for a window smaller than the page at scale 1.
+    const int columns = std::min(kWidth, (surface->w - place.x) / place.scale);
+    const int rows = std::min(kHeight, (surface->h - place.y) / place.scale);
+    ClearAround(surface, place, columns, rows);
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-      const int scale = std::max(1, std::min(scale_, surface->w / kWidth));
-      if (scale == 1) {  // straight into the surface: no second page-sized buffer to keep resident
-        for (int y = 0; y < std::min(surface->h, kHeight); ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-          IndicesToXrgb(page_.data() + y * kWidth, row, static_cast<size_t>(std::min(surface->w, kWidth)));
+      uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
+                        static_cast<std::ptrdiff_t>(place.x) * 4;
+      if (place.scale == 1) {  // straight into the surface: no second page-sized buffer to keep resident
+        for (int y = 0; y < rows; ++y) {
+          IndicesToXrgb(page_.data() + y * kWidth, reinterpret_cast<uint32_t*>(corner + y * surface->pitch),
+                        static_cast<size_t>(columns));
         }
       } else {
         xrgb_.resize(static_cast<size_t>(kWidth) * kHeight);
         IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
-        present::CopyScaled(xrgb_.data(), kWidth, kHeight, scale, surface->pixels, surface->pitch);
+        present::CopyScaled(xrgb_.data(), kWidth, columns, rows, place.scale, corner, surface->pitch);
       }
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-      if (!PresentIndexed(surface)) return;
+      if (!PresentIndexed(surface, place)) return;
     }
     SDL_UpdateWindowSurface(window_);
     if (SharedState().keepImages.load(std::memory_order_relaxed)) KeepImage(surface);
     SharedState().presents.fetch_add(1, std::memory_order_release);
   }
 
-  // Any other surface format: an 8-bit surface with the palette, blitted (and converted) by SDL.
-  bool PresentIndexed(SDL_Surface* surface) {
+  // Black around the picture: a new window surface holds whatever its memory held.
+  static void ClearAround(SDL_Surface* surface, const present::Placement& place, int columns, int rows) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = place.x + columns * place.scale, bottom = place.y + rows * place.scale;
+    const SDL_Rect bands[] = {{0, 0, surface->w, place.y},
+                              {0, bottom, surface->w, surface->h - bottom},
+                              {0, place.y, place.x, bottom - place.y},
+                              {right, place.y, surface->w - right, bottom - place.y}};
+    for (const SDL_Rect& band : bands) {
+      if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+    }
+  }
+
+  // Any other surface format: an 8-bit surface with the palette, blitted (converted and clipped)
+  // by SDL.
+  bool PresentIndexed(SDL_Surface* surface, const present::Placement& place) {
+    if (indexed_ != nullptr && indexed_->w != kWidth * place.scale) {
+      SDL_FreeSurface(indexed_);
+      indexed_ = nullptr;
+    }
     if (indexed_ == nullptr) {
-      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth * scale_, kHeight * scale_, 8, SDL_PIXELFORMAT_INDEX8);
+      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth * place.scale, kHeight * place.scale, 8,
+                                                SDL_PIXELFORMAT_INDEX8);
       if (indexed_ == nullptr) return false;
       std::array<SDL_Color, 256> colours;
       for (int i = 0; i < 256; ++i) {
@@ -403,19 +503,18 @@ class WindowThread {
       }
       SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
     }
-    present::CopyScaled(page_.data(), kWidth, kHeight, scale_, indexed_->pixels, indexed_->pitch);
-    return SDL_BlitSurface(indexed_, nullptr, surface, nullptr) == 0;
+    present::CopyScaled(page_.data(), kWidth, kWidth, kHeight, place.scale, indexed_->pixels, indexed_->pitch);
+    SDL_Rect at{place.x, place.y, indexed_->w, indexed_->h};
+    return SDL_BlitSurface(indexed_, nullptr, surface, &at) == 0;
   }
 
   void KeepImage(SDL_Surface* surface) {
     SDL_Surface* xrgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0);
     if (xrgb == nullptr) return;
-    std::vector<uint32_t> image(static_cast<size_t>(kWidth) * kHeight, 0);
-    for (int y = 0; y < std::min(xrgb->h, kHeight); ++y) {
+    std::vector<uint32_t> image(static_cast<size_t>(xrgb->w) * static_cast<size_t>(xrgb->h), 0);
+    for (int y = 0; y < xrgb->h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xrgb->pixels) + y * xrgb->pitch);
-      for (int x = 0; x < std::min(xrgb->w, kWidth); ++x) {
-        image[static_cast<size_t>(y) * kWidth + x] = row[x] & 0xFFFFFF;
-      }
+      for (int x = 0; x < xrgb->w; ++x) image[static_cast<size_t>(y) * static_cast<size_t>(xrgb->w) + x] = row[x] & 0xFFFFFF;
     }
     SDL_FreeSurface(xrgb);
     std::lock_guard lock(SharedState().imageLock);
@@ -434,6 +533,8 @@ class WindowThread {
         std::lock_guard lock(SharedState().flushLock);
         SharedState().flushedTicket = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1));
         SharedState().flushed.notify_all();
+      } else if (event.user.code == kProduceCode) {
+        RunProduce(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1)));
       }
       return;
     }
@@ -444,13 +545,31 @@ class WindowThread {
     }
   }
 
+  // A test's events, made here as SDL makes its own: see Produce in window_sdl.h.
+  void RunProduce(uint64_t ticket) {
+    Shared& shared = SharedState();
+    std::function<void()> produce;
+    {
+      std::lock_guard lock(shared.flushLock);
+      if (shared.produceTicket == ticket) produce = std::move(shared.produce);
+      shared.produce = nullptr;
+    }
+    if (produce) produce();
+    std::lock_guard lock(shared.flushLock);
+    shared.flushedTicket = std::max(shared.flushedTicket, ticket);
+    shared.flushed.notify_all();
+  }
+
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   SDL_Surface* indexed_ = nullptr;
   Display* xDisplay_ = nullptr;
   std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
-  int scale_ = 1;
+  int scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
+  x11::ScreenFacts facts_;
+  x11::Rect usable_;     // the room the window opens in
+  bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
   std::vector<uint32_t> xrgb_;  // the converted page before scaling, only when scaled

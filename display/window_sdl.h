@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace display::window {
@@ -15,13 +16,20 @@ uint32_t WindowId();
 // window is closed or the timeout passes first.
 bool Flush(std::chrono::milliseconds timeout);
 
+// Runs `produce` on the window thread between two of its waits, and waits until it has run. Events
+// it pushes pass the event filter there and are all taken before the thread handles anything they
+// queued, as the events SDL makes of one X event are (a key and its text). False when the window is
+// closed or the timeout passes first.
+bool Produce(std::function<void()> produce, std::chrono::milliseconds timeout);
+
 // How many times the window has been presented since the process started.
 uint64_t PresentCount();
 
 // While on, every present also keeps a copy of the window surface as 0x00RRGGBB pixels.
 void KeepPresentedImages(bool on);
 
-// The surface as kept at the latest present (kWidth x kHeight, row by row); empty before one.
+// The surface as kept at the latest present, the window's whole client area row by row (kWidth x
+// kHeight unless the window was resized); empty before one.
 std::vector<uint32_t> LastPresentedImage();
 
 // While on, presents go through the 8-bit surface with the palette even onto an XRGB surface.

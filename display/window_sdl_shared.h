@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,10 +14,12 @@
 namespace display::window {
 
 // Codes of the user events of our registered type: a wake (repaint soon, or look at `stopping`), a
-// flush for the tests, and a settle (record the input the event filter held back).
+// flush for the tests, a settle (record the input the event filter held back), and a test's events
+// to produce on the window thread.
 inline constexpr int32_t kWakeCode = 0;
 inline constexpr int32_t kFlushCode = 1;
 inline constexpr int32_t kSettleCode = 2;
+inline constexpr int32_t kProduceCode = 3;
 
 // The rules:
 // - Only the window thread calls SDL, except SDL_PushEvent (safe from any thread), which the
@@ -57,6 +60,8 @@ struct Shared {
   std::mutex flushLock;
   std::condition_variable flushed;
   uint64_t flushedTicket = 0;  // under flushLock
+  std::function<void()> produce;  // under flushLock: what the kProduceCode event of `produceTicket` runs
+  uint64_t produceTicket = 0;     // under flushLock
 };
 
 // The one instance.

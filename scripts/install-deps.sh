@@ -8,7 +8,8 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxrandr-dev libxtst-dev fonts-liberation2
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev at-spi2-core python3-pyatspi dbus dbus-x11
   libgtest-dev libbenchmark-dev
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace desktop-file-utils valgrind
+  xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
+  valgrind
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )

@@ -14,3 +14,8 @@ gtest_discover_tests(display_keys_tests TEST_PREFIX "display.keys.")
 add_executable(display_window_tests ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 target_link_libraries(display_window_tests PRIVATE tp_display PkgConfig::SDL2 GTest::gtest_main tp_warnings)
 gtest_discover_tests(display_window_tests TEST_PREFIX "display.window." PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+
+# The screen facts' rules (Xrm and geometry), without a server.
+add_executable(display_x11_tests ${CMAKE_CURRENT_LIST_DIR}/screen_x11_test.cpp)
+target_link_libraries(display_x11_tests PRIVATE tp_display GTest::gtest_main tp_warnings)
+gtest_discover_tests(display_x11_tests TEST_PREFIX "display.x11.")

@@ -1,33 +1,16 @@
-// Putting the page on a screen: the scale from the desktop's resolution, pixel values in a visual's
-// channel masks, and the scaled copy.
+// Putting the page on a screen: the scale from the desktop's resolution, the picture's place in a
+// window of any size, pixel values in a visual's channel masks, and the scaled copy.
 #include "display/present.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace pr = display::present;
-
-TEST(Present, XftDpiFromTheResourceString) {
-  const struct {
-    const char* resources;
-    double dpi;
-  } cases[] = {
-      {"Xft.dpi:\t192\n", 192},
-      {"Xft.antialias:\t1\nXft.dpi:\t144.5\nXft.hinting:\t1\n", 144.5},
-      {"Xft.dpi: 96", 96},
-      {"", 0},
-      {"Xft.antialias:\t1\n", 0},
-      {"Xft.dpi:\tlarge\n", 0},
-      {"Xft.dpi:\t0\n", 0},
-      {"Xft.dpi:\t99999999\n", 0},
-      {"NotXft.dpi:\t192\n", 0},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(pr::XftDpi(c.resources), c.dpi) << c.resources;
-}
 
 TEST(Present, ScaleFollowsTheDpiAndFitsTheScreen) {
   const struct {
@@ -44,6 +27,58 @@ TEST(Present, ScaleFollowsTheDpiAndFitsTheScreen) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pr::ScaleFor(c.dpi, c.width, c.height, 16, 48), c.scale) << c.dpi << " dpi on " << c.width;
+  }
+}
+
+// Whatever size a window manager or another client gives the window, the picture is the largest
+// that fits (up to the desktop's scale), centred; too small a window shows the page's start.
+TEST(Present, ThePictureFollowsTheWindowsSize) {
+  const struct {
+    int width, height, maxScale;
+    pr::Placement placement;
+  } cases[] = {
+      {640, 480, 1, {1, 0, 0}},
+      {1280, 960, 2, {2, 0, 0}},
+      {1400, 700, 2, {1, 380, 110}},   // tall enough for scale 1 only: once crashed at scale 2
+      {1300, 959, 2, {1, 330, 239}},   // one row short of scale 2
+      {941, 1058, 2, {1, 150, 289}},   // a tiling window manager's tile
+      {1920, 1080, 2, {2, 320, 60}},
+      {1920, 1080, 1, {1, 640, 300}},  // never above the desktop's scale
+      {3840, 2160, 4, {4, 640, 120}},
+      {500, 300, 2, {1, 0, 0}},        // smaller than the page: its top-left part
+      {700, 300, 1, {1, 30, 0}},
+      {0, 0, 2, {1, 0, 0}},
+      {640, 480, 0, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const pr::Placement p = pr::PlaceIn(c.width, c.height, c.maxScale);
+    EXPECT_EQ(p, c.placement) << c.width << " x " << c.height << " up to " << c.maxScale << ": scale " << p.scale
+                              << " at " << p.x << ", " << p.y;
+  }
+}
+
+// Clicks go through the same placement: the page pixel under the pointer, none in the black around.
+TEST(Present, WindowPixelsMapToPagePixelsThroughThePlacement) {
+  const struct {
+    pr::Placement placement;
+    int x, y;
+    bool inside;
+    int pageX, pageY;
+  } cases[] = {
+      {{1, 0, 0}, 0, 0, true, 0, 0},          {{1, 0, 0}, 639, 479, true, 639, 479},
+      {{1, 0, 0}, 640, 10, false, 0, 0},      {{1, 0, 0}, 10, 480, false, 0, 0},
+      {{1, 0, 0}, -1, 10, false, 0, 0},       {{2, 0, 0}, 1279, 959, true, 639, 479},
+      {{2, 0, 0}, 1280, 0, false, 0, 0},      {{1, 150, 289}, 150 + 400, 289 + 97, true, 400, 97},  // FE
+      {{1, 150, 289}, 149, 300, false, 0, 0}, {{1, 150, 289}, 800, 289 + 480, false, 0, 0},
+      {{2, 320, 60}, 321, 61, true, 0, 0},    {{2, 320, 60}, 319, 61, false, 0, 0},
+      {{3, 10, 20}, 10 + 3 * 5 + 2, 20 + 3 * 7, true, 5, 7},
+  };
+  for (const auto& c : cases) {
+    int px = -1, py = -1;
+    EXPECT_EQ(pr::PagePoint(c.placement, c.x, c.y, px, py), c.inside) << c.x << ", " << c.y;
+    if (c.inside) {
+      EXPECT_EQ(std::make_pair(px, py), std::make_pair(c.pageX, c.pageY)) << c.x << ", " << c.y;
+    }
   }
 }
 
@@ -66,9 +101,20 @@ TEST(Present, PixelValuesWidenEachChannelExactly) {
 TEST(Present, ScaledCopyMakesBlocksAndKeepsThePitch) {
   const uint8_t picture[] = {1, 2, 3, 4};  // 2 x 2
   std::vector<uint8_t> out(5 * 4, 0xEE);   // 4 x 4 at scale 2, rows of 5 bytes
-  pr::CopyScaled(picture, 2, 2, 2, out.data(), 5);
+  pr::CopyScaled(picture, 2, 2, 2, 2, out.data(), 5);
   const std::vector<uint8_t> expected = {1, 1, 2, 2, 0xEE, 1, 1, 2, 2, 0xEE, 3, 3, 4, 4, 0xEE, 3, 3, 4, 4, 0xEE};
   EXPECT_EQ(out, expected);
+}
+
+// Part of a picture (a window smaller than the page): only that part is written, nothing past it.
+TEST(Present, ScaledCopyOfAPartWritesThatPartOnly) {
+  const uint16_t picture[] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+  std::vector<uint16_t> out(3 * 2, 0xEE);         // the first two pixels of the first row, rows of 3
+  pr::CopyScaled(picture, 3, 2, 1, 1, out.data(), 3 * 2);
+  EXPECT_EQ(out, (std::vector<uint16_t>{1, 2, 0xEE, 0xEE, 0xEE, 0xEE}));
+  std::vector<uint16_t> scaled(4 * 4, 0xEE);  // 2 x 2 of it at scale 2
+  pr::CopyScaled(picture + 1, 3, 2, 2, 2, scaled.data(), 4 * 2);
+  EXPECT_EQ(scaled, (std::vector<uint16_t>{2, 2, 3, 3, 2, 2, 3, 3, 5, 5, 6, 6, 5, 5, 6, 6}));
 }
 
 }  // namespace

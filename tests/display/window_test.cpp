@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -22,7 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using display::window::Flush;
 
-constexpr auto kDeadline = 2s;
+// Generous: only a failing wait reaches it, and a loaded machine (two TSan runs and a CPU hog on two
+// cores) has stalled the window thread for over 2 s.
+constexpr auto kDeadline = 10s;
 
 // Polls a condition until it holds or the deadline passes.
 bool WaitFor(const std::function<bool()>& condition) {
@@ -57,6 +60,8 @@ SDL_Event Button(bool down, Uint8 button, int x, int y) {
   e.button.y = y;
   return e;
 }
+
+constexpr Uint8 kLeftButton = SDL_BUTTON_LEFT;
 
 SDL_Event Wheel(int x, int y) {
   SDL_Event e{};
@@ -120,15 +125,27 @@ class WindowTest : public ::testing::Test {
     display::input::Reset();
   }
 
-  // Pushes the events and waits until the window thread has handled them. Events sent `together`
+  // Makes the events and waits until the window thread has handled them. Events sent `together`
   // enter SDL's queue in one step, as SDL itself queues the motion and the leave of a pointer going out.
   static void Send(std::vector<SDL_Event> events, bool together = false) {
     if (together) {
       ASSERT_EQ(SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_ADDEVENT, 0, 0),
                 static_cast<int>(events.size()));
     } else {
-      // Input is taken by the window's event filter as it is pushed (0: kept out of the queue).
-      for (SDL_Event& e : events) ASSERT_GE(SDL_PushEvent(&e), 0) << SDL_GetError();
+      // On the window thread, in one turn, as SDL makes them there: the event filter takes each as it
+      // is pushed (0: kept out of the queue), and nothing it queued, such as the settle a key owing
+      // its entry asks for, is handled before the key's text has come. Pushed one by one from here,
+      // that settle could run between a key and its text and pay the entry as (0, 0).
+      auto failure = std::make_shared<std::string>();  // outlives a late run
+      ASSERT_TRUE(display::window::Produce(
+          [events, failure]() mutable {
+            for (SDL_Event& e : events) {
+              if (SDL_PushEvent(&e) < 0) *failure = SDL_GetError();
+            }
+          },
+          kDeadline))
+          << "the window thread did not make the events";
+      ASSERT_EQ(*failure, "");
     }
     ASSERT_TRUE(Flush(kDeadline)) << "the window thread did not handle the events";
   }
@@ -256,6 +273,57 @@ TEST_P(StaysOpen, AfterTheEvent) {
 INSTANTIATE_TEST_SUITE_P(Events, StaysOpen,
                          ::testing::Values(StayOpenCase{"CloseRequest", Window(SDL_WINDOWEVENT_CLOSE), {0, 107}},
                                            StayOpenCase{"Quit", Quit(), {}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --- Any window size ----------------------------------------------------------------------------------
+
+// A window manager or another client may give the window any size: the picture is centred in it with
+// black around (a window smaller than the page shows its top-left part), and clicks land on the
+// page pixel shown under them; a click on the black changes nothing.
+struct SizeCase {
+  const char* name;
+  int width, height;
+  int x, y;  // where the picture's top-left shows
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowSize : public WindowTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSize, ThePictureAndTheClicksFollowIt) {
+  const SizeCase& c = GetParam();
+  SetFillStyle(1, 14);
+  Bar(100, 50, 100, 50);  // one pixel to find
+  const uint64_t before = display::window::PresentCount();
+  ASSERT_TRUE(display::window::Produce(
+      [&] { SDL_SetWindowSize(SDL_GetWindowFromID(display::window::WindowId()), c.width, c.height); }, kDeadline));
+  ASSERT_TRUE(Flush(kDeadline));
+  std::vector<uint32_t> image;
+  ASSERT_TRUE(WaitFor([&] {
+    image = display::window::LastPresentedImage();
+    return display::window::PresentCount() > before &&
+           image.size() == static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
+  })) << "no present at the new size";
+  const auto at = [&](int x, int y) { return image[static_cast<size_t>(y) * static_cast<size_t>(c.width) + x]; };
+  EXPECT_EQ(at(c.x + 100, c.y + 50), display::kPalette[14]);
+  EXPECT_EQ(at(c.x + 99, c.y + 50), 0u);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.width - 1, c.height - 1}}) EXPECT_EQ(at(x, y), 0u);
+
+  Send({Button(true, kLeftButton, c.x + 100, c.y + 50), Button(false, kLeftButton, c.x + 100, c.y + 50)});
+  EXPECT_EQ(GetMouseButtons(), 1);
+  EXPECT_EQ(GetMouseX(), 100);
+  EXPECT_EQ(GetMouseY(), 50);
+  if (c.x > 0) {  // on the black left of the picture: nothing changes
+    Send({Button(true, SDL_BUTTON_RIGHT, c.x - 1, c.y + 50)});
+    EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_EQ(GetMouseX(), 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
+                         ::testing::Values(SizeCase{"Larger", 700, 500, 30, 10},
+                                           SizeCase{"Wider", 1400, 480, 380, 0},
+                                           SizeCase{"Smaller", 500, 300, 0, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // --- Floods and rest ---------------------------------------------------------------------------------

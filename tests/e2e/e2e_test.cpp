@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <numbers>
+#include <sstream>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -580,6 +582,241 @@ TEST(EndToEndHiDpi, DoubleResolutionOnASmallScreenKeepsTheDrawingAreaSize) {
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(*exit, 0);
 }
+
+// --- Any size, any desktop ----------------------------------------------------------------------
+
+// The client area of a window on the screen.
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry GeometryOf(const XSession& session, const std::string& id) {
+  const std::string info = session.Run("xwininfo -id " + id).out;
+  const auto field = [&](const std::string& name) {
+    const auto at = info.find(name);
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + name.size()));
+  };
+  return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+// Numbers of an xprop line ("NAME(CARDINAL) = 1, 2, 3"); empty when unset.
+std::vector<int> PropertyNumbers(const XSession& session, const std::string& args) {
+  const std::string out = session.Run("xprop " + args).out;
+  std::vector<int> numbers;
+  const auto at = out.find(" = ");
+  if (at == std::string::npos) return numbers;
+  std::istringstream in(out.substr(at + 3));
+  std::string item;
+  while (std::getline(in, item, ',')) numbers.push_back(std::stoi(item));
+  return numbers;
+}
+
+// The page as a screenshot of the window shows it at this scale with its top-left at (x, y); pixels
+// the window does not show are kOutside.
+Image PageIn(const Image& shot, int scale, int x, int y) {
+  Image page{640, 480, std::vector<uint32_t>(640 * 480, kOutside)};
+  for (int py = 0; py < 480; ++py) {
+    for (int px = 0; px < 640; ++px) {
+      const int sx = x + px * scale, sy = y + py * scale;
+      if (sx < shot.width && sy < shot.height) page.pixels[static_cast<size_t>(py) * 640 + px] = shot.At(sx, sy);
+    }
+  }
+  return page;
+}
+
+// The picture in a window of the given size: centred at the expected scale, or its start shown.
+struct Placed {
+  int scale, x, y;
+};
+Placed CentredIn(const Geometry& g, int scale) {
+  return {scale, std::max(0, (g.width - 640 * scale) / 2), std::max(0, (g.height - 480 * scale) / 2)};
+}
+
+const std::map<int, int> kIron = {{1, 2}, {2, 8}, {3, 14}, {4, 2}};
+
+// The window shows the table at the placement; a left click on FE as drawn opens iron, a right click
+// on the picture returns; the program lives throughout.
+void ClickFeAsDrawn(Program& p, const Placed& at) {
+  std::string wrong;
+  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at.scale, at.x, at.y), &wrong); },
+                      kShort))
+      << "the table is not where it should be: scale " << at.scale << " at " << at.x << ", " << at.y
+      << "; first wrong: " << wrong << "; program " << (p.Running() ? "running" : "ended: " + p.Stderr());
+  const auto [fx, fy] = CellCentre(62);
+  p.Click(at.x + fx * at.scale, at.y + fy * at.scale, 1);
+  std::map<int, int> seen;
+  EXPECT_TRUE(WaitFor([&] {
+    auto s = p.Screenshot();
+    return s && (seen = ElectronsPerShell(PageIn(*s, at.scale, at.x, at.y))) == kIron;
+  }, kShort)) << "a click on FE as drawn did not open iron; shells seen: " << seen.size();
+  p.Click(at.x + 100 * at.scale, at.y + 100 * at.scale, 3);
+  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at.scale, at.x, at.y)); },
+                      kShort)) << "no way back to the table";
+  ASSERT_TRUE(p.Running()) << p.Stderr();
+}
+
+// A window size imposed on the window and the scale its picture then has.
+struct SizeStep {
+  int width, height, scale;
+};
+
+// Without a window manager another client may resize the window to anything: at Xft.dpi 192 on a
+// 3840 x 2160 screen (scale 2) the smaller sizes once crashed the program or misplaced its clicks.
+TEST(EndToEndSize, ResizedByAnotherClientItLivesAndClicksLandWhereDrawn) {
+  XSession screen(3840, 2160, 24, WindowManager::kNone);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  for (const SizeStep& step : {SizeStep{1400, 700, 1}, SizeStep{1300, 959, 1}, SizeStep{941, 1058, 1},
+                               SizeStep{1280, 960, 2}, SizeStep{500, 400, 1}}) {
+    SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
+    screen.Run("xdotool windowsize --sync " + id + " " + std::to_string(step.width) + " " + std::to_string(step.height));
+    const Geometry g = GeometryOf(screen, id);
+    ASSERT_EQ(g.width, step.width);
+    ASSERT_EQ(g.height, step.height);
+    ASSERT_NO_FATAL_FAILURE(ClickFeAsDrawn(p, CentredIn(g, step.scale)));
+  }
+  screen.Run("xdotool windowfocus --sync " + id + " key q");  // no window manager to activate it
+  const auto exit = p.WaitExit(kShort);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0) << p.Stderr();
+}
+
+// A tiling window manager decides the window's size: tiled below two other windows, then narrowed
+// below the page's width.
+TEST(EndToEndSize, TiledSmallAndNarrowItLivesAndClicksLandWhereDrawn) {
+  XSession screen(1920, 1080, 24, WindowManager::kBspwm);
+  ASSERT_TRUE(screen.Ready()) << "bspwm did not start";
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program first(screen, {"xmessage", "-name", "first", "first"});
+  ASSERT_TRUE(WaitFor([&] { return screen.Run("xdotool search --onlyvisible --name '^first$'").status == 0; }, kShort));
+  Program second(screen, {"xmessage", "-name", "second", "second"});
+  ASSERT_TRUE(WaitFor([&] { return screen.Run("xdotool search --onlyvisible --name '^second$'").status == 0; }, kShort));
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  struct Tile {
+    const char* name;
+    const char* command;  // what makes the tile
+  };
+  for (const Tile& tile : {Tile{"below two windows", ""}, Tile{"narrowed", "bspc node {} -z left 400 0"}}) {
+    SCOPED_TRACE(tile.name);
+    Geometry before = GeometryOf(screen, id);
+    std::string command = tile.command;
+    if (const auto at = command.find("{}"); at != std::string::npos) command.replace(at, 2, id);
+    if (!command.empty()) {
+      ASSERT_EQ(screen.Run(command).status, 0) << command;
+      ASSERT_TRUE(WaitFor([&] { return GeometryOf(screen, id).width != before.width; }, kShort)) << "not resized";
+    }
+    const Geometry g = GeometryOf(screen, id);
+    EXPECT_LT(g.width, 1280) << "not tiled small";
+    if (!command.empty()) {
+      EXPECT_LT(g.width, 640) << "not narrow";
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickFeAsDrawn(p, CentredIn(g, 1)));
+  }
+}
+
+// A panel (a dock window keeping its space): the window and its frame lie inside the work area.
+struct PanelCase {
+  const char* name;
+  int width, height;
+  const char* edge;
+  int size;
+  friend void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Panel : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(Panel, TheFrameLiesInsideTheWorkArea) {
+  const PanelCase& c = GetParam();
+  XSession screen(c.width, c.height);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program panel(screen, {TP_XPANEL_PATH, c.edge, std::to_string(c.size)});
+  const int keptX = std::string(c.edge) == "left" ? c.size : 0;
+  const int keptY = std::string(c.edge) == "bottom" ? c.size : 0;
+  std::vector<int> area;
+  ASSERT_TRUE(WaitFor([&] {
+    area = PropertyNumbers(screen, "-root _NET_WORKAREA");
+    return area.size() >= 4 && area[0] == keptX && area[2] == c.width - keptX && area[3] == c.height - keptY;
+  }, kShort)) << "the window manager did not take the panel's space";
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  const std::vector<int> frame = PropertyNumbers(screen, "-id " + id + " _NET_FRAME_EXTENTS");
+  ASSERT_EQ(frame.size(), 4u);
+  const int left = g.x - frame[0], top = g.y - frame[2];
+  const int right = g.x + g.width + frame[1], bottom = g.y + g.height + frame[3];
+  EXPECT_GE(left, area[0]);
+  EXPECT_GE(top, area[1]);
+  EXPECT_LE(right, area[0] + area[2]);
+  EXPECT_LE(bottom, area[1] + area[3]);
+  EXPECT_GT(g.width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Panel,
+                         ::testing::Values(PanelCase{"Bottom48On1920x1080", 1920, 1080, "bottom", 48},
+                                           PanelCase{"Bottom40On1296x1048", 1296, 1048, "bottom", 40},
+                                           PanelCase{"Left40On1336x1048", 1336, 1048, "left", 40}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Two monitors side by side: the window and its frame on the one holding the pointer.
+class TwoMonitors : public ::testing::TestWithParam<int> {};
+
+TEST_P(TwoMonitors, TheWindowOpensOnTheMonitorOfThePointer) {
+  XSession screen(2560, 1024);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_EQ(screen.Run("xrandr --setmonitor left 1280/338x1024/270+0+0 screen && "
+                       "xrandr --setmonitor right 1280/338x1024/270+1280+0 none").status, 0);
+  const int monitorX = GetParam();
+  screen.Run("xdotool mousemove " + std::to_string(monitorX + 100) + " 500");
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  const std::vector<int> frame = PropertyNumbers(screen, "-id " + id + " _NET_FRAME_EXTENTS");
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_GE(g.x - frame[0], monitorX);
+  EXPECT_LE(g.x + g.width + frame[1], monitorX + 1280);
+  EXPECT_GE(g.y - frame[2], 0);
+  EXPECT_LE(g.y + g.height + frame[3], 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, TwoMonitors, ::testing::Values(0, 1280),
+                         [](const auto& test) { return test.param == 0 ? "Left" : "Right"; });
+
+// Xft.dpi as libXft reads the desktop's resources: every spelling that gives it 192 gives scale 2.
+struct Spelling {
+  const char* name;
+  const char* resources;  // printf's escapes
+  friend void PrintTo(const Spelling& c, std::ostream* out) { *out << c.name; }
+};
+
+class DpiSpelling : public ::testing::TestWithParam<Spelling> {};
+
+TEST_P(DpiSpelling, GivesScaleTwo) {
+  XSession screen(1920, 1200);
+  ASSERT_TRUE(screen.Ready());
+  // Set as it stands, as xrdb would not leave it (it folds repeated lines into one).
+  ASSERT_EQ(screen.Run(std::string("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf '") +
+                       GetParam().resources + "')\"").status, 0);
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  EXPECT_EQ(g.width, 1280);
+  EXPECT_EQ(g.height, 960);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, DpiSpelling,
+                         ::testing::Values(Spelling{"AnyProgram", "*dpi:\\t192\\n"},
+                                           Spelling{"XftLoose", "Xft*dpi:\\t192\\n"},
+                                           Spelling{"LastLineWins", "Xft.dpi:\\t96\\nXft.dpi:\\t192\\n"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

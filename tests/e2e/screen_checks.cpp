@@ -30,7 +30,7 @@ std::pair<int, int> CellProbe(int code) {
 bool ShowsTable(const Image& image, std::string* first_wrong) {
   for (int z = 1; z <= NumarElemente; ++z) {
     const auto [x, y] = CellProbe(Elemente[z].Pozitie);
-    if (image.At(x, y) != Shown(CuloareCelula(z))) {
+    if (image.At(x, y) != Shown(CuloareCelula(z)) && image.At(x, y) != kOutside) {
       if (first_wrong != nullptr) *first_wrong = std::string(Elemente[z].Simbol);
       return false;
     }

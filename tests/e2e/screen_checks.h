@@ -26,7 +26,11 @@ std::pair<int, int> CellCorner(int code);
 std::pair<int, int> CellCentre(int code);
 std::pair<int, int> CellProbe(int code);
 
-// Whether the screenshot shows the table screen: every element cell in its fill colour.
+// Where a picture of the page has no pixel (outside a window smaller than the page): no colour.
+inline constexpr uint32_t kOutside = 0xFF000000;
+
+// Whether the screenshot shows the table screen: every element cell in its fill colour (of those the
+// window shows).
 bool ShowsTable(const Image& image, std::string* first_wrong = nullptr);
 
 // Electron rings of each shell colour within the atom model's area: shell to count.

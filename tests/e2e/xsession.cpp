@@ -85,7 +85,7 @@ bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds s
 std::string ProgramPath() { return TP_PROGRAM_PATH; }
 std::string ResourceDir() { return TP_E2E_DIR; }
 
-XSession::XSession(int width, int height, int depth) {
+XSession::XSession(int width, int height, int depth, WindowManager wm) {
   // Xvfb picks a free display number itself and writes it on the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -112,7 +112,17 @@ XSession::XSession(int width, int height, int depth) {
   if (number.empty()) return;
   display_ = ":" + number;
 
+  if (wm == WindowManager::kNone) {
+    ready_ = WaitFor([this] { return Run("xdpyinfo >/dev/null", Seconds(2)).status == 0; }, Seconds(10));
+    return;
+  }
   std::vector<std::string> wmArgs = {"openbox", "--sm-disable", "--config-file", ResourceDir() + "/openbox-rc.xml"};
+  // bspwm runs its configuration as a script once it manages the screen: ready once its rule is in.
+  std::string readyCheck = "wmctrl -m";
+  if (wm == WindowManager::kBspwm) {
+    wmArgs = {"bspwm", "-c", ResourceDir() + "/bspwmrc"};
+    readyCheck = "bspc rule -l | grep -q tabelul-periodic";
+  }
   auto wmArgv = CStrings(wmArgs);
   auto env = Environment(display_, {});
   auto envp = CStrings(env);
@@ -120,9 +130,9 @@ XSession::XSession(int width, int height, int depth) {
   posix_spawn_file_actions_init(&wmActions);
   posix_spawn_file_actions_addopen(&wmActions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&wmActions, 1, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&wm_, "openbox", &wmActions, nullptr, wmArgv.data(), envp.data()) != 0) wm_ = -1;
+  if (posix_spawnp(&wm_, wmArgs[0].c_str(), &wmActions, nullptr, wmArgv.data(), envp.data()) != 0) wm_ = -1;
   posix_spawn_file_actions_destroy(&wmActions);
-  ready_ = wm_ > 0 && WaitFor([this] { return Run("wmctrl -m", Seconds(2)).status == 0; }, Seconds(10));
+  ready_ = wm_ > 0 && WaitFor([&] { return Run(readyCheck, Seconds(2)).status == 0; }, Seconds(10));
 }
 
 XSession::~XSession() {

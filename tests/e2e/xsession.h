@@ -31,10 +31,14 @@ struct Image {
 // Polls a condition until it holds or the deadline passes; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds step = Seconds(0.05));
 
-// Xvfb on a free display number, with openbox and our own configuration; both end with the object.
+// The window manager of a session: openbox (floating, with frames), none, or bspwm (tiling).
+enum class WindowManager { kOpenbox, kNone, kBspwm };
+
+// Xvfb on a free display number, with a window manager and our own configuration of it; both end with
+// the object.
 class XSession {
  public:
-  explicit XSession(int width = 1024, int height = 768, int depth = 24);
+  explicit XSession(int width = 1024, int height = 768, int depth = 24, WindowManager wm = WindowManager::kOpenbox);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
