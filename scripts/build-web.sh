@@ -9,7 +9,8 @@ out=$root/build-web
 jobs=2   # the machine is shared: never more
 
 # --- Debian packages ------------------------------------------------------------------------------
-scripts/install-deps.sh emscripten binaryen lld clang llvm nodejs cmake ninja-build dpkg-dev fonts-liberation2
+scripts/install-deps.sh emscripten binaryen lld clang llvm nodejs cmake ninja-build dpkg-dev fonts-liberation2 \
+  python3-fonttools
 # Debian's emscripten runs its JS tools with node, which must find Debian's modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxrandr-dev libxtst-dev fonts-liberation2
+  python3-fonttools
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace desktop-file-utils valgrind
   clang libclang-rt-14-dev
