@@ -21,7 +21,13 @@ ft_version=$(dpkg-query -W -f='${Version}' libfreetype6 2>/dev/null || true)
 if [ -z "$ft_version" ]; then
   ft_version=$(apt-cache policy libfreetype6 | awk '/Candidate:/ {print $2}')
 fi
-ft_dir=$out/freetype/$ft_version
+# Only the modules the program uses: the TrueType driver with its SFNT tables and the monochrome
+# rasteriser. The fonts are hinted TrueType, so the auto-hinter never runs for them; the other
+# drivers and renderers would be half of the wasm. The folder's name says which set was built.
+ft_modules='FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )'
+ft_dir=$out/freetype/$ft_version-tt
 if [ ! -f "$ft_dir/install/lib/libfreetype.a" ]; then
   echo "Building FreeType $ft_version for wasm (once per version)"
   apt_dir=$out/apt
@@ -47,6 +53,7 @@ if [ ! -f "$ft_dir/install/lib/libfreetype.a" ]; then
   fi
   src=$(find "$ft_dir/src" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -n 1)
   [ -n "$src" ] || { echo "no FreeType source in $ft_dir/src" >&2; exit 1; }
+  printf '%s\n' "$ft_modules" >"$src/include/freetype/config/ftmodule.h"
   emcmake cmake -S "$src" -B "$ft_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$ft_dir/install" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
@@ -59,6 +66,9 @@ fi
 # --- The program and its page ---------------------------------------------------------------------
 # Only the wasm FreeType: pkg-config must not offer the desktop one.
 export PKG_CONFIG_LIBDIR=$ft_dir/install/lib/pkgconfig PKG_CONFIG_PATH=""
+# CMake keeps what pkg-config found: a build folder made with another FreeType starts afresh.
+cache=$out/cmake/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qF "$ft_dir/install/lib/libfreetype.a" "$cache"; then rm -f "$cache"; fi
 emcmake cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$ft_dir/install" -DTP_WEB_SITE="$out/site" >/dev/null
 cmake --build "$out/cmake" -j "$jobs"
