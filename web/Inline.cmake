@@ -1,27 +1,31 @@
-# Puts the program's script and its packed wasm (PackWasm.py) into the page template, so the page is one
-# file that opens from disk.
-# Called as: cmake -DTEMPLATE=<index.html> -DSCRIPT=<program.js> -DWASM=<packed.txt> -DOUTPUT=<site/index.html>
-#            -P Inline.cmake
+# Puts the program's packed wasm (PackWasm.py), its loader (load.js) and its script into the page
+# template, so the page is one file that opens from disk.
+# Called as: cmake -DTEMPLATE=<index.html> -DWASM=<packed.txt> -DLOADER=<load.js> -DSCRIPT=<program.js>
+#            -DOUTPUT=<site/index.html> -P Inline.cmake
 file(READ "${TEMPLATE}" page)
-file(READ "${SCRIPT}" script)
+file(READ "${LOADER}" LOADER_text)
+file(READ "${SCRIPT}" SCRIPT_text)
 file(READ "${WASM}" wasm)
 if(NOT wasm MATCHES "^[A-Za-z0-9+/=]+$")
   message(FATAL_ERROR "${WASM} is not base64")
 endif()
-# "</script" inside the script would end the element early, and "<!--" would change how the rest is
+# "</script" inside a script would end the element early, and "<!--" would change how the rest is
 # parsed.
 foreach(bad "</script" "<!--")
-  string(FIND "${script}" "${bad}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${SCRIPT} contains ${bad} and cannot be inlined")
-  endif()
+  foreach(file LOADER SCRIPT)
+    string(FIND "${${file}_text}" "${bad}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${${file}} contains ${bad} and cannot be inlined")
+    endif()
+  endforeach()
 endforeach()
 string(FIND "${page}" "<!-- program -->" marker)
 if(marker EQUAL -1)
   message(FATAL_ERROR "${TEMPLATE} has no <!-- program --> marker")
 endif()
-# The wasm comes first: the script reads it as it starts. Its type keeps browsers from running it.
+# In the order they are needed: the wasm (its type keeps browsers from running it), the loader that
+# starts compiling it, the program.
 string(REPLACE "<!-- program -->"
-       "<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script>\n${script}\n</script>"
+       "<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script>\n${LOADER_text}</script>\n<script>\n${SCRIPT_text}\n</script>"
        page "${page}")
 file(WRITE "${OUTPUT}" "${page}")
