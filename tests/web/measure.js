@@ -202,10 +202,10 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
      freshWebKit ? `${median(freshWebKit).toFixed(0)} ms (${Math.min(...freshWebKit).toFixed(0)}–${Math.max(...freshWebKit).toFixed(0)})`
                  : "not measured: needs tests/web/engines.js and selenium-webdriver", "", null],
     ["first picture, new tabs of one chromium (median of 10)", `${median(loads).toFixed(0)} ms`, "", null],
-    ["CPU while the table waits, all chromium processes (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
+    ["CPU while the table waits, all processes of its chromium (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
     ["the same for a page with only a black canvas (chromium's own)", `${referenceCpu.toFixed(2)} % of a core`, "", null],
     ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
-    ["CPU on the element screen, all chromium processes", `${elementCpu.toFixed(0)} % of a core`, "", null],
+    ["CPU on the element screen, all processes of its chromium", `${elementCpu.toFixed(0)} % of a core`, "", null],
     ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(3)} MB`, "≤ 1.0 MB", size <= 1e6],
   ];
   const lines = ["| What | Measured | Budget | |", "|---|---|---|---|"];
