@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
+# Debian's browsers; puppeteer-core never downloads one.
+scripts/install-deps.sh chromium firefox-esr
+command -v npm >/dev/null || scripts/install-deps.sh npm
 cd tests/web
 # Installs the pinned packages again only when the lock file changed.
 if ! cmp -s package-lock.json node_modules/.tp-installed-lock; then
