@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxrandr-dev libxtst-dev fonts-liberation2
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev at-spi2-core python3-pyatspi dbus dbus-x11
+  python3-fonttools
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
   valgrind

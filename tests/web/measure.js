@@ -1,26 +1,30 @@
-// Measures the page against the browser budgets in headless chromium and prints a Markdown table:
-// first picture after opening the page from disk, CPU of all chromium processes while the table
-// waits, the element screen's frame period, and the page's size on disk.
+// Measures the page against the browser budgets and prints a Markdown table: first picture after
+// opening the page from disk in a fresh headless chromium and a fresh headless Firefox, and in new tabs
+// of one chromium; CPU of all chromium processes while the table waits; the element screen's frame
+// period; the page's size on disk.
 // node measure.js [--write]   (--write also records the table in docs/performance.md)
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
+const puppeteer = require("puppeteer-core");
 const { launch, open, pagePath, pageUrl, root } = require("./browser.js");
+
+const firefoxPath = process.env.TP_FIREFOX || "/usr/bin/firefox-esr";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const tick = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
 
-// User plus system time of every process of the browsers started here (found by their profile
-// folders), in seconds.
-function browserCpu() {
+// User plus system time of every process of one browser started here (found by its profile folder,
+// which no other browser on the machine shares), in seconds.
+function browserCpu(profile) {
   let ticks = 0;
   for (const pid of fs.readdirSync("/proc")) {
     if (!/^\d+$/.test(pid)) continue;
     try {
       const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, "latin1");
-      if (!cmdline.includes("tp-chromium-")) continue;
+      if (!cmdline.includes(profile)) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, "latin1");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       ticks += Number(fields[11]) + Number(fields[12]);
@@ -51,9 +55,9 @@ async function idleCpu(url, isProgram) {
   const processId = browser.process().pid;
   await browser.disconnect();
   await sleep(15000);
-  const c0 = browserCpu();
+  const c0 = browserCpu(browser.profile);
   await sleep(60000);
-  const used = (browserCpu() - c0) / 60 * 100;
+  const used = (browserCpu(browser.profile) - c0) / 60 * 100;
   process.kill(processId);
   await sleep(1000);
   fs.rmSync(browser.profile, { recursive: true, force: true });
@@ -63,18 +67,97 @@ async function idleCpu(url, isProgram) {
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// Debian's Firefox, headless with a fresh profile, driven over WebDriver BiDi.
+async function launchFirefox() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tp-firefox-"));
+  const browser = await puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true,
+                                           userDataDir: profile });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// First picture as a user gets it who opens the page from disk: in the first tab of a browser just
+// started, each time a new one with a new profile; `runs` loads, in milliseconds.
+async function freshFirstPictures(start, runs, problems, url = pageUrl) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const browser = await start();
+    try {
+      const page = (await browser.pages())[0] || await browser.newPage();
+      page.on("pageerror", (error) => problems.push("page error: " + error.message));
+      await page.goto(url);
+      times.push(await firstPicture(page));
+    } finally {
+      await browser.close();
+    }
+  }
+  return times;
+}
+
+const kFreshRuns = 7;
+
+// WebKit goes through the browser tests' engine layer (engines.js: MiniBrowser, WebKitWebDriver and
+// selenium-webdriver in an Xvfb of its own); without that layer it is left out.
+function webkitEngine() {
+  try {
+    require.resolve("selenium-webdriver");
+    return require("./engines.js");
+  } catch (error) {
+    return null;
+  }
+}
+
+async function freshWebKitFirstPictures(engines, runs, problems) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const session = await engines.start("webkit");
+    try {
+      await session.open(pageUrl);
+      await session.waitFor(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0, 20000);
+      times.push(await session.evaluate(() => window.tabelulPeriodic.firstPicture));
+      problems.push(...session.problems);
+    } finally {
+      await session.close();
+    }
+  }
+  return times;
+}
+
 (async () => {
   const problems = [];
+  // First picture: milliseconds from the start of navigation to the first frame on the canvas, by the
+  // page's own clock. In fresh browsers first, as a user opening the page has it; beside it the floor
+  // of the same browsers on this machine: a page that only fills a canvas at its first animation
+  // frame, loaded the same way, in turn with the page.
+  const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), "tp-floor-"));  // others may measure too
+  const floorUrl = "file://" + path.join(floorDir, "index.html");
+  fs.writeFileSync(path.join(floorDir, "index.html"), '<!DOCTYPE html><html><body style="margin:0;background:#000">' +
+                   '<canvas id="ecran" width="640" height="480"></canvas><script>window.tabelulPeriodic = {};' +
+                   'requestAnimationFrame(function() { document.getElementById("ecran").getContext("2d").fillRect(0, 0, 640, 480);' +
+                   ' window.tabelulPeriodic.firstPicture = performance.now(); });</script></body></html>');
+  const freshChromium = [], freshFirefox = [], floorChromium = [], floorFirefox = [];
+  for (let i = 0; i < kFreshRuns; ++i) {
+    freshChromium.push(...await freshFirstPictures(launch, 1, problems));
+    floorChromium.push(...await freshFirstPictures(launch, 1, problems, floorUrl));
+    freshFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems));
+    floorFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems, floorUrl));
+  }
+  fs.rmSync(floorDir, { recursive: true, force: true });
+  const webkit = webkitEngine();
+  const freshWebKit = webkit ? await freshWebKitFirstPictures(webkit, kFreshRuns, problems) : null;
+  // Then in new tabs of one browser that has shown the page once.
   const browser = await launch();
-  // First picture: milliseconds from the start of navigation to the first frame on the canvas, each
-  // time in a new tab. The first load of a fresh browser is reported apart.
   const loads = [];
   for (let i = 0; i < 11; ++i) {
     const page = await open(browser, problems);
     loads.push(await firstPicture(page));
     await page.close();
   }
-  const coldLoad = loads.shift();
+  loads.shift();
 
   const page = await open(browser, problems);
   await firstPicture(page);
@@ -87,9 +170,9 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
   await page.mouse.click(box.left + (17 * 32 + 16) * box.scale, box.top + (7 * 39 + 19) * box.scale);
   await sleep(1000);
   const p0 = await page.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
-  const e0 = browserCpu();
+  const e0 = browserCpu(browser.profile);
   await sleep(5000);
-  const e1 = browserCpu();
+  const e1 = browserCpu(browser.profile);
   const p1 = await page.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
   const period = (p1[1] - p0[1]) / Math.max(1, p1[0] - p0[0]);
   const elementCpu = (e1 - e0) / 5 * 100;
@@ -100,22 +183,30 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
   // it): 60 s, after 15 s for the page to settle. The same for a page with only a black canvas
   // shows what chromium itself costs.
   const tableCpu = await idleCpu(pageUrl, true);
-  const reference = path.join(os.tmpdir(), "tp-black-canvas.html");
+  const referenceDir = fs.mkdtempSync(path.join(os.tmpdir(), "tp-black-canvas-"));  // others may measure too
+  const reference = path.join(referenceDir, "index.html");
   fs.writeFileSync(reference, '<!DOCTYPE html><html><body style="margin:0;background:#000">' +
                    '<canvas width="640" height="480"></canvas></body></html>');
   const referenceCpu = await idleCpu("file://" + reference, false);
-  fs.rmSync(reference);
+  fs.rmSync(referenceDir, { recursive: true, force: true });
 
   const size = fs.statSync(pagePath).size;
   const rows = [
-    ["first picture after opening the page from disk (median of 10)", `${median(loads).toFixed(0)} ms`, "≤ 0.5 s", median(loads) <= 500],
-    ["first picture, slowest of the 10", `${Math.max(...loads).toFixed(0)} ms`, "", null],
-    ["first picture, first load in a fresh browser", `${coldLoad.toFixed(0)} ms`, "", null],
-    ["CPU while the table waits, all chromium processes (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
+    [`first picture from disk, fresh chromium (median of ${kFreshRuns})`, `${median(freshChromium).toFixed(0)} ms`, "≤ 0.4 s", median(freshChromium) <= 400],
+    [`first picture from disk, fresh Firefox (median of ${kFreshRuns})`, `${median(freshFirefox).toFixed(0)} ms`, "≤ 0.4 s", median(freshFirefox) <= 400],
+    ["first picture, the same, fastest and slowest: chromium; Firefox", `${Math.min(...freshChromium).toFixed(0)}–${Math.max(...freshChromium).toFixed(0)} ms; ` +
+     `${Math.min(...freshFirefox).toFixed(0)}–${Math.max(...freshFirefox).toFixed(0)} ms`, "", null],
+    ["the browsers' floor: a canvas filled at the first animation frame, fresh chromium; Firefox",
+     `${median(floorChromium).toFixed(0)} ms; ${median(floorFirefox).toFixed(0)} ms`, "", null],
+    [`first picture from disk, fresh WebKit (MiniBrowser, median of ${kFreshRuns})`,
+     freshWebKit ? `${median(freshWebKit).toFixed(0)} ms (${Math.min(...freshWebKit).toFixed(0)}–${Math.max(...freshWebKit).toFixed(0)})`
+                 : "not measured: needs tests/web/engines.js and selenium-webdriver", "", null],
+    ["first picture, new tabs of one chromium (median of 10)", `${median(loads).toFixed(0)} ms`, "", null],
+    ["CPU while the table waits, all processes of its chromium (60 s)", `${tableCpu.toFixed(2)} % of a core`, "≤ 1 %", tableCpu <= 1],
     ["the same for a page with only a black canvas (chromium's own)", `${referenceCpu.toFixed(2)} % of a core`, "", null],
     ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
-    ["CPU on the element screen, all chromium processes", `${elementCpu.toFixed(0)} % of a core`, "", null],
-    ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(2)} MB`, "≤ 2 MB", size <= 2e6],
+    ["CPU on the element screen, all processes of its chromium", `${elementCpu.toFixed(0)} % of a core`, "", null],
+    ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(3)} MB`, "≤ 1.0 MB", size <= 1e6],
   ];
   const lines = ["| What | Measured | Budget | |", "|---|---|---|---|"];
   for (const row of rows) lines.push(`| ${row[0]} | ${row[1]} | ${row[2]} | ${row[3] === null ? "" : row[3] ? "met" : "MISSED"} |`);
@@ -124,8 +215,9 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 
   if (process.argv.includes("--write")) {
     const version = execFileSync("/usr/bin/chromium", ["--version"], { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+    const firefox = execFileSync(firefoxPath, ["--version"], { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
     const head = `Measured on ${new Date().toISOString().slice(0, 10)} on a machine with ${os.cpus().length} cores, ` +
-                 `headless ${version}, the page opened from disk.`;
+                 `headless ${version} and ${firefox}, the page opened from disk.`;
     const doc = path.join(root, "docs", "performance.md");
     let text = fs.readFileSync(doc, "utf8");
     const marker = "<!-- web table -->";
