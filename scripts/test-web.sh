@@ -33,8 +33,8 @@ failed=()
 for engine in "${engines[@]}"; do
   echo "--- browser tests in $engine"
   start=$SECONDS
-  tests=(web.test.js engines.test.js)
-  # The accessibility, keyboard, size and zoom tests drive chromium's own protocol (its accessibility
+  tests=(web.test.js access-engines.test.js engines.test.js)
+  # The audit, size, zoom and gesture tests drive chromium's own protocol (its full accessibility
   # tree, device emulation, touch).
   [ "$engine" = chromium ] && tests+=(access.test.js)
   TP_ENGINE=$engine node --test --test-concurrency=1 "${tests[@]}" || failed+=("$engine")

@@ -1,6 +1,9 @@
-// Browser tests of what the page offers beyond the picture (headless chromium): the accessibility
-// tree, the keyboard, the audit, the picture's size on phones, tablets and laptops, a change of pixel
-// ratio, pinch-zoom, the keys held when the program ends, browser shortcuts, and a swipe when embedded.
+// Browser tests of what the page offers beyond the picture that need chromium's own protocol: the
+// audit, the focus ring, the element screen's texts in order in the full accessibility tree, the
+// picture's size on phones, tablets and laptops, a change of pixel ratio, pinch-zoom, the keys held
+// when the program ends, browser shortcuts, and a swipe when embedded. The main paths of the
+// accessible page (the 118 names, Tab to an element and back, a key that ends) run in every engine:
+// access-engines.test.js.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -15,10 +18,7 @@ const kIronName = "FIER, simbol FE, număr atomic 26, masa atomică 55.85";
 const kIronShells = { 1: 2, 2: 8, 3: 14, 4: 2 };
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
-const table = readIndexedPng(golden("screen_table.png"));
 const iron = readIndexedPng(golden("screen_element_26.png"));
-const isTable = (colours) => differences(colours, table).length === 0;
-const describeTable = (colours) => differences(colours, table).length + " pixels differ from the table";
 const isIron = (colours) => differences(colours, iron, fixedParts).length === 0 &&
   JSON.stringify(electronsPerShell(colours)) === JSON.stringify(kIronShells);
 const describeIron = (colours) => differences(colours, iron, fixedParts).length +
@@ -78,37 +78,13 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-test("the accessibility tree names all 118 elements; the picture still takes the pointer", async () => {
-  const page = await freshPage();
-  const buttons = (await accessibilityTree(page)).filter((node) => node.role === "button");
-  const numbers = buttons.map((node) => Number((/număr atomic (\d+)/.exec(node.name) || [])[1]));
-  assert.deepEqual(numbers.slice().sort((a, b) => a - b), Array.from({ length: 118 }, (_, i) => i + 1),
-                   "named cells: " + JSON.stringify(buttons.map((node) => node.name)));
-  assert.ok(buttons.some((node) => node.name === kIronName), "no button named " + kIronName);
-  // The controls lie over the cells, but the mouse and a finger reach the canvas.
-  const hit = await page.evaluate(() => {
-    const iron = window.tabelulPeriodic.description.cells[25].box;
-    const r = document.getElementById("ecran").getBoundingClientRect();
-    const x = r.left + (iron[0] + iron[2] + 1) / 2 * r.width / 640, y = r.top + (iron[1] + iron[3] + 1) / 2 * r.height / 480;
-    return document.elementFromPoint(x, y).id;
-  });
-  assert.equal(hit, "ecran");
-  await page.close();
-});
-
-test("by keyboard: Tab reaches FE, Enter opens it and its texts are read, back returns; a letter ends; " +
-     "axe-core finds nothing on the three screens", async () => {
+test("axe-core finds nothing on the three screens; the focus ring; the element screen's texts in order " +
+     "in the accessibility tree, in a polite live region", async () => {
   const page = await freshPage();
   assert.deepEqual(await audit(page), [], "the table screen");
 
-  let presses = 0;
-  while ((await focusedLabel(page)) !== kIronName && presses < 130) {
-    await page.keyboard.press("Tab");
-    ++presses;
-  }
-  assert.equal(await focusedLabel(page), kIronName, "Tab never reached FE");
-  assert.equal(presses, 26, "FE is the 26th cell row by row");
-  assert.equal(await page.evaluate(() => window.tabelulPeriodic.ended), false, "Tab ended the program");
+  await page.evaluate((name) => document.querySelector(`#celule button[aria-label="${name}"]`).focus(), kIronName);
+  assert.equal(await focusedLabel(page), kIronName);
   // The page's ring around the focused cell: black inside, white outside.
   const ring = await page.evaluate(() => {
     const style = getComputedStyle(document.activeElement);
@@ -135,11 +111,6 @@ test("by keyboard: Tab reaches FE, Enter opens it and its texts are read, back r
   }
   assert.equal(await focusMovesTo(page, "inapoi"), "inapoi", "the focus did not move to the way back");
   assert.deepEqual(await audit(page), [], "the element screen");
-
-  await page.keyboard.press("Enter");
-  const back = await waitForCanvas(page, isTable, describeTable);
-  assert.ok(back.ok, "the back control: " + back.seen);
-  assert.equal(await focusMovesTo(page, kIronName), kIronName, "the focus did not return to FE");
 
   await page.keyboard.press("q");
   await page.waitForFunction(() => window.tabelulPeriodic.ended, { timeout: kDeadlineMs });

@@ -19,7 +19,8 @@
 //   await session.tap(x, y)               touch, where session.touch: a one-finger tap
 //   await session.touchDown(x, y)         a finger down; returns { up() }; several make a multi-touch
 //   await session.countByRole(role, names)  per name, how many elements the engine's accessibility
-//                                         gives that role and accessible name (names: an array)
+//                                         gives that role and accessible name (names: an array);
+//                                         hidden elements are not in it
 //   await session.resize(width, height)   the viewport's size in CSS px
 //   await session.reload()                reloads and waits for the load
 //   await session.close()
@@ -395,11 +396,19 @@ async function startWebKit() {
       xdotool("mousemove", String(Math.round(o.x + size[0] / 2)), String(Math.round(o.y + size[1] - 2)),
               "keydown", xKeysym(key), "sleep", String(ms / 1000), "keyup", xKeysym(key));
     },
-    // WebDriver's computed role and label of every element that can have a role of its own.
+    // WebDriver's computed role and label of every element that can have a role of its own. An
+    // element outside the accessibility tree (hidden) has none: the driver answers with an error.
     async countByRole(role, names) {
       const found = [];
       for (const element of await driver.findElements(By.css(kRoleCandidates))) {
-        if (await element.getAriaRole() === role) found.push(await element.getAccessibleName());
+        let elementRole;
+        try {
+          elementRole = await element.getAriaRole();
+        } catch (error) {
+          if (error.name !== "WebDriverError") throw error;
+          continue;
+        }
+        if (elementRole === role) found.push(await element.getAccessibleName());
       }
       return names.map((name) => found.filter((n) => n === name).length);
     },

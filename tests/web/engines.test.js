@@ -10,6 +10,7 @@ const engine = process.env.TP_ENGINE || "chromium";
 const page = "data:text/html;charset=utf-8," + encodeURIComponent(
   "<!DOCTYPE html><html lang='ro'><body style='margin:0'><main><h1>Probă</h1>" +
   "<button aria-label='Fier, Fe, 26, 55,845'>Fe</button><div role='button' tabindex='0' aria-label='Heliu, He, 2'></div>" +
+  "<div hidden><button aria-label='Ascuns'>A</button></div>" +
   "<div id='zona' style='width:400px;height:300px;touch-action:none'></div></main></body></html>");
 let session;
 
@@ -55,8 +56,9 @@ test(engine + ": a key with Shift, and a key held down repeats", async () => {
 });
 
 test(engine + ": the accessibility tree's roles and names", async () => {
-  const counts = await session.countByRole("button", ["Fier, Fe, 26, 55,845", "Heliu, He, 2", "Fier"]);
-  assert.deepEqual(counts, [1, 1, 0]);
+  // A hidden button is in no accessibility tree.
+  const counts = await session.countByRole("button", ["Fier, Fe, 26, 55,845", "Heliu, He, 2", "Fier", "Ascuns"]);
+  assert.deepEqual(counts, [1, 1, 0, 0]);
   assert.deepEqual(await session.countByRole("heading", ["Probă"]), [1]);
 });
 
