@@ -1,7 +1,8 @@
 // Audits the page as Lighthouse and axe-core see it: Lighthouse's categories with the desktop and the
 // mobile presets (the page served from 127.0.0.1, as a school's server would serve it), and axe-core on
 // the table, the element screen and the end screen. Prints a Markdown table and every failing audit.
-// node audit.mjs [PAGE]   (default: build-web/site/index.html; tests/web/node_modules must be installed)
+// node audit.mjs [--write]   (the page build-web/site/index.html, or $TP_WEB_PAGE; tests/web/node_modules
+// must be installed; --write also records the table in docs/performance.md)
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -14,7 +15,7 @@ import * as chromeLauncher from "chrome-launcher";
 const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..", "..", "..");
-const pageFile = process.argv[2] || path.join(root, "build-web", "site", "index.html");
+const pageFile = process.env.TP_WEB_PAGE || path.join(root, "build-web", "site", "index.html");
 const puppeteer = require(path.join(here, "..", "node_modules", "puppeteer-core"));
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
@@ -106,19 +107,31 @@ try {
     rows.push([preset, r]);
   }
   const axe = await runAxe(url);
-  console.log("| Lighthouse 12.2.3 | accessibility | best practices | SEO | performance |");
-  console.log("|---|---|---|---|---|");
+  const lines = ["| Lighthouse 12.2.3 preset | accessibility | best practices | SEO | performance |",
+                 "|---|---|---|---|---|"];
   for (const [preset, r] of rows) {
     const s = r.scores;
-    console.log(`| ${preset} | ${s.accessibility} | ${s["best-practices"]} | ${s.seo} | ${s.performance ?? "none"} |`);
+    lines.push(`| ${preset} | ${s.accessibility} | ${s["best-practices"]} | ${s.seo} | ${s.performance ?? "none"} |`);
   }
+  lines.push("");
   for (const [preset, r] of rows) {
-    if (r.runtimeError) console.log(`${preset}: runtime error: ${r.runtimeError}`);
-    for (const f of r.failing) console.log(`${preset}: ${f}`);
+    if (r.runtimeError) lines.push(`- ${preset}: runtime error: ${r.runtimeError}`);
+    for (const f of r.failing) lines.push(`- ${preset}, not full marks: ${f}`);
   }
-  console.log(`axe-core: table ${axe.table.length ? axe.table.join(", ") : "no violation"}; element ` +
-              `${axe.element.length ? axe.element.join(", ") : "no violation"}; end ` +
-              `${axe.end.length ? axe.end.join(", ") : "no violation"}`);
+  const said = (list) => list.length ? list.join(", ") : "no violation";
+  lines.push(`- axe-core ${require("axe-core/package.json").version}: table ${said(axe.table)}; element screen ` +
+             `${said(axe.element)}; end screen ${said(axe.end)}`);
+  const table = lines.join("\n");
+  console.log(table);
+  if (process.argv.includes("--write")) {
+    const doc = path.join(root, "docs", "performance.md");
+    const marker = "<!-- audit table -->";
+    const parts = fs.readFileSync(doc, "utf8").split(marker);
+    if (parts.length !== 3) throw new Error(doc + " needs two " + marker + " lines");
+    const head = `Audited on ${new Date().toISOString().slice(0, 10)}, the page served from 127.0.0.1.`;
+    fs.writeFileSync(doc, parts[0] + marker + "\n" + head + "\n\n" + table + "\n" + marker + parts[2]);
+    console.log("\nwritten to docs/performance.md");
+  }
 } finally {
   server.close();
 }
