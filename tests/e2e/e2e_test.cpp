@@ -611,6 +611,15 @@ std::vector<int> PropertyNumbers(const XSession& session, const std::string& arg
   return numbers;
 }
 
+// The window with its frame, from the frame extents the window manager names; false when it names none.
+bool FramedGeometry(const XSession& session, const std::string& id, Geometry& outer) {
+  const Geometry g = GeometryOf(session, id);
+  const std::vector<int> frame = PropertyNumbers(session, "-id " + id + " _NET_FRAME_EXTENTS");
+  if (frame.size() != 4) return false;
+  outer = {g.x - frame[0], g.y - frame[2], g.width + frame[0] + frame[1], g.height + frame[2] + frame[3]};
+  return true;
+}
+
 // The page as a screenshot of the window shows it at this scale with its top-left at (x, y); pixels
 // the window does not show are kOutside.
 Image PageIn(const Image& shot, int scale, int x, int y) {
@@ -746,16 +755,13 @@ TEST_P(Panel, TheFrameLiesInsideTheWorkArea) {
   Program p(screen);
   const std::string id = p.FindWindow();
   ASSERT_FALSE(id.empty()) << p.Stderr();
-  const Geometry g = GeometryOf(screen, id);
-  const std::vector<int> frame = PropertyNumbers(screen, "-id " + id + " _NET_FRAME_EXTENTS");
-  ASSERT_EQ(frame.size(), 4u);
-  const int left = g.x - frame[0], top = g.y - frame[2];
-  const int right = g.x + g.width + frame[1], bottom = g.y + g.height + frame[3];
-  EXPECT_GE(left, area[0]);
-  EXPECT_GE(top, area[1]);
-  EXPECT_LE(right, area[0] + area[2]);
-  EXPECT_LE(bottom, area[1] + area[3]);
-  EXPECT_GT(g.width, 0);
+  Geometry outer;
+  ASSERT_TRUE(FramedGeometry(screen, id, outer)) << "the window manager names no frame extents";
+  EXPECT_GE(outer.x, area[0]);
+  EXPECT_GE(outer.y, area[1]);
+  EXPECT_LE(outer.x + outer.width, area[0] + area[2]);
+  EXPECT_LE(outer.y + outer.height, area[1] + area[3]);
+  EXPECT_GT(GeometryOf(screen, id).width, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Panel,
@@ -777,13 +783,12 @@ TEST_P(TwoMonitors, TheWindowOpensOnTheMonitorOfThePointer) {
   Program p(screen);
   const std::string id = p.FindWindow();
   ASSERT_FALSE(id.empty()) << p.Stderr();
-  const Geometry g = GeometryOf(screen, id);
-  const std::vector<int> frame = PropertyNumbers(screen, "-id " + id + " _NET_FRAME_EXTENTS");
-  ASSERT_EQ(frame.size(), 4u);
-  EXPECT_GE(g.x - frame[0], monitorX);
-  EXPECT_LE(g.x + g.width + frame[1], monitorX + 1280);
-  EXPECT_GE(g.y - frame[2], 0);
-  EXPECT_LE(g.y + g.height + frame[3], 1024);
+  Geometry outer;
+  ASSERT_TRUE(FramedGeometry(screen, id, outer)) << "the window manager names no frame extents";
+  EXPECT_GE(outer.x, monitorX);
+  EXPECT_LE(outer.x + outer.width, monitorX + 1280);
+  EXPECT_GE(outer.y, 0);
+  EXPECT_LE(outer.y + outer.height, 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, TwoMonitors, ::testing::Values(0, 1280),
