@@ -386,6 +386,8 @@
     showTexts(element ? description.texts : []);
     document.body.classList.toggle("element", element);
     if (element && stillMotion.matches) setStopped(true);
+    // A stopped screen still shows its first whole frame: the first pause shows a page not yet drawn.
+    if (element) steps = stopped ? 1 : 0;
     // Keyboard focus follows the screen: from the cell to the element's texts, and back to the cell.
     if (element && followFocus) textsBox.focus();
     if (table && followFocus && previous && previous.screen === "element") {

@@ -152,7 +152,11 @@ test(engine + ": the motion control stops the atom (its pause waits) and starts 
   assert.equal(await focusedSymbol(), "miscare");
   await session.press("Enter");
   await session.waitFor(() => window.tabelulPeriodic.held, kDeadlineMs);
-  const counts = () => session.evaluate(() => [window.tabelulPeriodic.pauses, window.tabelulPeriodic.frames]);
+  // Counted once the last frame drawn has been painted.
+  const counts = () => session.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return [window.tabelulPeriodic.pauses, window.tabelulPeriodic.frames];
+  });
   const before = await counts();
   await new Promise((resolve) => setTimeout(resolve, 400));
   assert.deepEqual(await counts(), before, "the program ran while stopped");
