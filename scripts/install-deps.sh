@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
   valgrind
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )
