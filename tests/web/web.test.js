@@ -68,6 +68,9 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
     return r.width === 1280 && [r.width, r.height, r.left];
   }, kDeadlineMs).catch(() => "not 1280 wide");
   await session.resize(800, 600);
+  // The resize event, and the refit, may come after the new size: the next tests click by the layout.
+  await session.waitFor(() => window.tabelulPeriodic.fittedTo[0] === 800 && window.tabelulPeriodic.fittedTo[1] === 600,
+                        kDeadlineMs);
   assert.deepEqual(scaled, [1280, 960, 60], "scale 2, centred");
 });
 
