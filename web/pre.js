@@ -330,19 +330,18 @@
 
   function showTexts(texts) {
     textsBox.textContent = "";
-    var ids = [];
     for (var i = 0; i < texts.length; ++i) {
       var line = document.createElement(i === 0 ? "h2" : "p");
-      line.id = "text-" + i;
       line.textContent = texts[i].text;
       place(line, texts[i].box);
       textsBox.appendChild(line);
-      ids.push(line.id);
     }
     // The group is named by all its texts in reading order: what any screen reader says as the
-    // focus lands on it, with or without live regions.
-    if (ids.length) textsBox.setAttribute("aria-labelledby", ids.join(" "));
-    else textsBox.removeAttribute("aria-labelledby");
+    // focus lands on it, with or without live regions. A name, not a list of labelling elements:
+    // chromium hands those to screen readers as a set, in no order.
+    var name = texts.map(function(t) { return t.text.replace(/\s+/g, " ").trim(); }).join(" ");
+    if (name) textsBox.setAttribute("aria-label", name);
+    else textsBox.removeAttribute("aria-label");
     textsBox.hidden = !texts.length;
   }
 
@@ -391,8 +390,13 @@
     // Keyboard focus follows the screen: from the cell to the element's texts, and back to the cell.
     if (element && followFocus) textsBox.focus();
     if (table && followFocus && previous && previous.screen === "element") {
-      if (cellButtons[previous.z]) moveTo(cellButtons[previous.z]);
-      else if (current) moveTo(current);
+      // Once the browser has shown the grid again (an animation frame): a focus on a cell it has not
+      // yet made accessible again is not announced (Firefox).
+      var cell = cellButtons[previous.z] || current;
+      if (cell) {
+        makeCurrent(cell);
+        requestAnimationFrame(function() { setTimeout(function() { if (shown === description) moveTo(cell); }, 0); });
+      }
     }
   }
 
