@@ -28,12 +28,12 @@ let session;
 
 const focused = () => session.evaluate(() => {
   const element = document.activeElement;
-  return element ? element.getAttribute("aria-label") || element.id : "";
+  return element ? element.id || element.getAttribute("aria-label") : "";
 });
 // The focused control's label once it is `label`, or the last one seen at the deadline.
 const focusMovesTo = (label) => session.waitFor((wanted) => {
   const element = document.activeElement;
-  return element && (element.getAttribute("aria-label") || element.id) === wanted;
+  return element && (element.id || element.getAttribute("aria-label")) === wanted;
 }, kDeadlineMs, label).then(() => label, () => focused());
 
 before(async () => {

@@ -58,14 +58,14 @@ async function audit(page) {
 
 const focusedLabel = (page) => page.evaluate(() => {
   const element = document.activeElement;
-  return element ? element.getAttribute("aria-label") || element.id : "";
+  return element ? element.id || element.getAttribute("aria-label") : "";
 });
 
 // The focused control's label once it is `label`, or the last one seen at the deadline.
 async function focusMovesTo(page, label) {
   await page.waitForFunction((wanted) => {
     const element = document.activeElement;
-    return element && (element.getAttribute("aria-label") || element.id) === wanted;
+    return element && (element.id || element.getAttribute("aria-label")) === wanted;
   }, { timeout: kDeadlineMs }, label).catch(() => {});
   return focusedLabel(page);
 }
