@@ -48,12 +48,18 @@
       var fill = Math.max(whole * W / width, whole * H / height);
       return whole > 0 && fill >= kWholeFill ? whole : Math.min(roomWidth / W, roomHeight / H);
     }
+    // The help's height measured without the picture: a picture wider than the window (before a
+    // resize) would widen the help's column and keep it on fewer lines.
+    stage.style.width = stage.style.height = "0";
     main.classList.add("alaturi");
     var beside = scaleIn(width - help.offsetWidth, height);
     main.classList.remove("alaturi");
     var below = scaleIn(width, height - help.offsetHeight - controls.offsetHeight);
     var scale = Math.max(below, beside);
     if (!touchFirst.matches) scale = Math.max(scale, Math.min(1, width / W));
+    // Down to a quarter of a CSS pixel: engines lay out in units of their own, and a picture a hair
+    // taller than its room would make the page scroll.
+    scale = Math.floor(H * scale * 4) / 4 / H;
     main.classList.toggle("alaturi", beside > below && beside >= scale);
     stage.style.width = (W * scale) + "px";
     stage.style.height = (H * scale) + "px";
@@ -131,9 +137,8 @@
   var stillMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
   var stopped = false;
   var heldPause = null;  // resumes the program's pause that is being held
-  status.stopped = false;
-
   var steps = 0;         // pauses to let through before holding again
+  status.stopped = false;
 
   function holdsPause(resolve) {
     if (!stopped) return false;
@@ -184,7 +189,7 @@
   var textsBox = document.getElementById("texte");
   var tableHeading = document.getElementById("titlu-tabel");
   var back = document.getElementById("inapoi");
-  var cellButtons = {};  // by Z
+  var cellsByZ = {};    // the grid's cells by Z
   var cellsShown = "";   // the cells the buttons were made for, as JSON
   var grid = [];         // rows top to bottom, each its cells left to right: { z, column, symbol, button }
   var current = null;    // the cell the grid's one Tab stop is on
@@ -212,18 +217,15 @@
   // The grid: a row per line of cells, a cell's column by its place among all the cells' columns.
   // Each button is a left click at its cell's centre.
   function makeCells(cells) {
-    var lefts = [], tops = [];
+    var lefts = [];
     for (var i = 0; i < cells.length; ++i) {
       if (lefts.indexOf(cells[i].box[0]) < 0) lefts.push(cells[i].box[0]);
-      if (tops.indexOf(cells[i].box[1]) < 0) tops.push(cells[i].box[1]);
     }
-    var byNumber = function(a, b) { return a - b; };
-    lefts.sort(byNumber);
-    tops.sort(byNumber);
+    lefts.sort(function(a, b) { return a - b; });
     var ordered = cells.slice().sort(function(a, b) { return a.box[1] - b.box[1] || a.box[0] - b.box[0]; });
     cellsBox.textContent = "";
     cellsBox.setAttribute("aria-colcount", String(lefts.length));
-    cellButtons = {};
+    cellsByZ = {};
     grid = [];
     var rowElement = null, row = null, rowTop = null;
     for (var k = 0; k < ordered.length; ++k) {
@@ -251,7 +253,7 @@
       gridCell.appendChild(button);
       rowElement.appendChild(gridCell);
       row.push(spot);
-      cellButtons[cell.z] = spot;
+      cellsByZ[cell.z] = spot;
     }
     current = null;
     if (grid.length) makeCurrent(grid[0][0]);
@@ -284,7 +286,7 @@
   function cellAfter(spot, key, ctrl) {
     var row = grid[spot.row], at = row.indexOf(spot);
     if (ctrl && key === "Home") return grid[0][0];
-    if (ctrl && key === "End") return cellButtons[Math.max.apply(null, Object.keys(cellButtons).map(Number))];
+    if (ctrl && key === "End") return cellsByZ[Math.max.apply(null, Object.keys(cellsByZ).map(Number))];
     if (ctrl) return null;
     switch (key) {
       case "ArrowLeft": return row[at - 1] || null;
@@ -307,9 +309,9 @@
     if (now - typedAt > kTypedMs || (typed && (typed[0] >= "0" && typed[0] <= "9") !== digit)) typed = "";
     typedAt = now;
     typed += character;
-    if (digit) return cellButtons[Number(typed)] || null;
+    if (digit) return cellsByZ[Number(typed)] || null;
     var all = [];
-    for (var z in cellButtons) all.push(cellButtons[z]);
+    for (var z in cellsByZ) all.push(cellsByZ[z]);
     all.sort(function(a, b) { return a.z - b.z; });
     var repeated = typed.length > 1 && typed.split("").every(function(c) { return c === typed[0]; });
     if (repeated) {
@@ -392,7 +394,7 @@
     if (table && followFocus && previous && previous.screen === "element") {
       // Once the browser has shown the grid again (an animation frame): a focus on a cell it has not
       // yet made accessible again is not announced (Firefox).
-      var cell = cellButtons[previous.z] || current;
+      var cell = cellsByZ[previous.z] || current;
       if (cell) {
         makeCurrent(cell);
         requestAnimationFrame(function() { setTimeout(function() { if (shown === description) moveTo(cell); }, 0); });
