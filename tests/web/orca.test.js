@@ -8,7 +8,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { execFileSync, spawnSync } = require("node:child_process");
+const { execFile, execFileSync } = require("node:child_process");
 const puppeteer = require("puppeteer-core");
 const { pageUrl } = require("./browser.js");
 const { kDeadlineMs } = require("./pictures.js");
@@ -20,18 +20,24 @@ const kSpokenWithinS = 20;
 let browser, page, profile;
 
 // Real keys, as a keyboard gives them, to the focused window.
-const keys = (...names) => execFileSync("xdotool", ["key", "--delay", "120", ...names]);
+const keys = (...names) => new Promise((resolve, reject) => {
+  execFile("xdotool", ["key", "--delay", "120", ...names], (error) => (error ? reject(error) : resolve()));
+});
 
 // Where the log stands now: what follows is spoken after it.
 const mark = () => fs.statSync(log).size;
 
 // Waits until Orca has spoken utterances matching the patterns (Python regular expressions), in
-// order, after `from`; returns "" or what it spoke instead.
+// order, after `from`; resolves to "" or what it spoke instead. Never blocks node: the browser's
+// driver connection must go on being served meanwhile.
 function spoken(from, ...patterns) {
   const args = [process.env.ORCA_SPEECH, "--from", String(from), "--timeout", String(kSpokenWithinS)];
   for (const pattern of patterns) args.push("--wait-all", pattern);
-  const result = spawnSync("python3", args.concat(log), { encoding: "utf8" });
-  return result.status === 0 ? "" : "Orca spoke:\n" + result.stderr;
+  return new Promise((resolve) => {
+    execFile("python3", args.concat(log), { encoding: "utf8" }, (error, stdout, stderr) => {
+      resolve(error ? "Orca spoke:\n" + stderr : "");
+    });
+  });
 }
 
 // A text as a pattern that matches it literally, its blanks as Orca gives them (collapsed).
@@ -58,7 +64,7 @@ before(async () => {
   await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
                              document.querySelectorAll("#celule button").length === 118, { timeout: kDeadlineMs });
   // Orca has taken in the page before anything is pressed.
-  assert.equal(spoken(0, "Finished loading"), "", "Orca did not see the page load");
+  assert.equal(await spoken(0, "Finished loading"), "", "Orca did not see the page load");
   // A click on the picture where no cell is (its top left corner) puts the keyboard in the page;
   // Orca says so with the window's title.
   const from = mark();
@@ -70,7 +76,7 @@ before(async () => {
   });
   execFileSync("xdotool", ["mousemove", String(at[0]), String(at[1]), "click", "1"]);
   await page.waitForFunction(() => document.hasFocus(), { timeout: kDeadlineMs });
-  assert.equal(spoken(from, "^TABELUL PERIODIC AL LUI MENDELEEV"), "", "Orca did not follow the click into the page");
+  assert.equal(await spoken(from, "^TABELUL PERIODIC AL LUI MENDELEEV"), "", "Orca did not follow the click into the page");
 });
 
 after(async () => {
@@ -81,23 +87,23 @@ after(async () => {
 test(engine + " with Orca: the help before the first cell; FE by arrows; its texts in reading order; " +
      "Escape back to FE", async () => {
   let from = mark();
-  keys("Tab");
-  assert.equal(spoken(from, "Săgețile sau literele simbolului", "^HIDROGEN, simbol H"), "", "the help, then H");
+  await keys("Tab");
+  assert.equal(await spoken(from, "Săgețile sau literele simbolului", "^HIDROGEN, simbol H"), "", "the help, then H");
 
   from = mark();
-  keys("Down", "Down", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right");
-  assert.equal(spoken(from, "^FIER, simbol FE, număr atomic 26"), "", "FE reached by the arrows");
+  await keys("Down", "Down", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right");
+  assert.equal(await spoken(from, "^FIER, simbol FE, număr atomic 26"), "", "FE reached by the arrows");
 
   from = mark();
-  keys("Return");
+  await keys("Return");
   await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "element", { timeout: kDeadlineMs });
   const texts = await page.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
   assert.equal(texts.length, 9);
-  assert.equal(spoken(from, texts.map(literally).join(" ")), "", "iron's nine texts in reading order");
+  assert.equal(await spoken(from, texts.map(literally).join(" ")), "", "iron's nine texts in reading order");
 
   from = mark();
-  keys("Escape");
+  await keys("Escape");
   await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "table", { timeout: kDeadlineMs });
-  assert.equal(spoken(from, "^FIER, simbol FE"), "", "FE again after Escape");
+  assert.equal(await spoken(from, "^FIER, simbol FE"), "", "FE again after Escape");
   assert.equal(await page.evaluate(() => window.tabelulPeriodic.ended), false, "a key ended the program");
 });
