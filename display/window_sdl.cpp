@@ -96,6 +96,33 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
 
+// What the X server says of the keyboard, taken before SDL makes its own events of the same X event.
+void TakeKeyboardFacts(XEvent& x) {
+  switch (x.type) {
+    case KeyPress:
+      recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
+      break;
+    case KeyRelease: {
+      const KeySym key = XLookupKeysym(&x.xkey, 0);
+      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode),
+                              IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
+      break;
+    }
+    case FocusIn:
+      recorder.TakeFocusIn();
+      break;
+    case KeymapNotify: {
+      std::array<uint8_t, 32> keys;
+      std::memcpy(keys.data(), x.xkeymap.key_vector, keys.size());
+      recorder.TakeKeymap(keys);
+      break;
+    }
+    default:
+      recorder.TakeOtherXEvent();
+      break;
+  }
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
 int FilterEvent(void*, SDL_Event* event) {
@@ -106,10 +133,7 @@ int FilterEvent(void*, SDL_Event* event) {
     XEvent x = msg->msg.x11.event;
     // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    if (x.type == KeyRelease) {
-      const KeySym key = XLookupKeysym(&x.xkey, 0);
-      recorder.TakeKeyRelease(IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
-    }
+    TakeKeyboardFacts(x);
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
