@@ -54,20 +54,25 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       PayOwedKey();
       RecordHeldMotion();
+      int32_t x = event.button.x, y = event.button.y;
+      TakeButtonPosition(event.button.which, x, y);
       const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                            : event.button.button == SDL_BUTTON_RIGHT  ? 2
                            : event.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                       : 0;
       if (bit == 0) return Taken::kYes;  // extra buttons are not part of the state
       buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
-      RecordMouse(event.button.x, event.button.y);
+      RecordMouse(x, y);
       return Taken::kYes;
     }
-    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEWHEEL: {
       PayOwedKey();
       RecordHeldMotion();
-      RecordMouse(event.wheel.mouseX, event.wheel.mouseY);
+      int32_t x = event.wheel.mouseX, y = event.wheel.mouseY;
+      TakeButtonPosition(event.wheel.which, x, y);
+      RecordMouse(x, y);
       return Taken::kYes;
+    }
     case SDL_KEYDOWN: {
       PayOwedKey();
       RecordHeldMotion();
@@ -150,6 +155,7 @@ void Recorder::Settle() {
 
 void Recorder::TakeKeyRelease(uint8_t keycode, bool silent) {
   std::lock_guard guard(lock_);
+  xButtonPending_ = false;
   drop_ = Drop::kNothing;
   PayOwedKey();
   if (!atFocus_.Release(keycode)) return;  // down at the focus: it adds nothing
@@ -159,25 +165,47 @@ void Recorder::TakeKeyRelease(uint8_t keycode, bool silent) {
 
 void Recorder::TakeFocusIn() {
   std::lock_guard guard(lock_);
+  xButtonPending_ = false;
   drop_ = Drop::kNothing;
   atFocus_.FocusIn();
 }
 
 void Recorder::TakeKeymap(const std::array<uint8_t, 32>& keys) {
   std::lock_guard guard(lock_);
+  xButtonPending_ = false;
   drop_ = Drop::kNothing;
   atFocus_.Keymap(keys);
 }
 
 void Recorder::TakeKeyPress(uint8_t keycode) {
   std::lock_guard guard(lock_);
+  xButtonPending_ = false;
   drop_ = atFocus_.Press(keycode) ? Drop::kNothing : Drop::kKeyDown;
 }
 
 void Recorder::TakeOtherXEvent() {
   std::lock_guard guard(lock_);
   drop_ = Drop::kNothing;
+  xButtonPending_ = false;
   atFocus_.Other();
+}
+
+void Recorder::TakeXButton(int32_t x, int32_t y) {
+  std::lock_guard guard(lock_);
+  drop_ = Drop::kNothing;
+  atFocus_.Other();
+  xButtonPending_ = true;
+  xButtonX_ = x;
+  xButtonY_ = y;
+}
+
+// The position of a button or wheel event: the X server's, when SDL made the event of an X button.
+void Recorder::TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y) {
+  if (xButtonPending_ && which != SDL_TOUCH_MOUSEID) {
+    x = xButtonX_;
+    y = xButtonY_;
+  }
+  xButtonPending_ = false;
 }
 
 void Recorder::Place(int scale, int width, int height) {
@@ -205,6 +233,7 @@ void Recorder::Reset() {
   entriesSinceRelease_ = 0;
   atFocus_ = KeysDownAtFocus();
   drop_ = Drop::kNothing;
+  xButtonPending_ = false;
 }
 
 // Writes the mouse state for an event at window pixel (x, y); events outside the picture (in the

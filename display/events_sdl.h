@@ -69,6 +69,13 @@ class Recorder {
   void TakeKeyPress(uint8_t keycode);
   void TakeOtherXEvent();
 
+  // An X button press or release at its own window position, taken before SDL's event of it: SDL
+  // gives a button event the pointer's last position it knows, clamped to the window unless it
+  // captures the mouse, so a release outside would look like one at the edge. The X server sends it
+  // where it happened (its implicit grab delivers it to the window); SDL's button event made of it
+  // takes this position. Touch makes SDL's buttons without any X button, and keeps SDL's position.
+  void TakeXButton(int32_t x, int32_t y);
+
   // The desktop's scale and the window's client size: mouse positions go through the placement of
   // the picture in the window (present::PlaceIn), which each size change taken later moves.
   void Place(int scale, int width, int height);
@@ -82,6 +89,7 @@ class Recorder {
  private:
   void RecordMouse(int32_t x, int32_t y);
   void RecordHeldMotion();
+  void TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y);
   void PayOwedKey();
   void AddEntry(uint16_t entry);
   void Track(uint16_t mod);
@@ -98,6 +106,8 @@ class Recorder {
   bool keyOwed_ = false;
   SDL_Scancode owedScancode_ = SDL_SCANCODE_UNKNOWN;
   int entriesSinceRelease_ = 0;
+  bool xButtonPending_ = false;  // an X button was taken and SDL has not yet made its event
+  int32_t xButtonX_ = 0, xButtonY_ = 0;
   KeysDownAtFocus atFocus_;
   // What SDL makes of the X press just taken, when that is the repeat of a key down at the focus:
   // its key down, then its text.

@@ -96,9 +96,14 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
 
-// What the X server says of the keyboard, taken before SDL makes its own events of the same X event.
-void TakeKeyboardFacts(XEvent& x) {
+// What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
+// the same X event.
+void TakeInputFacts(XEvent& x) {
   switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      recorder.TakeXButton(x.xbutton.x, x.xbutton.y);
+      break;
     case KeyPress:
       recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
       break;
@@ -133,7 +138,7 @@ int FilterEvent(void*, SDL_Event* event) {
     XEvent x = msg->msg.x11.event;
     // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    TakeKeyboardFacts(x);
+    TakeInputFacts(x);
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
@@ -218,6 +223,12 @@ class WindowThread {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SDL captures the pointer at each press and lets it go at each release, waiting on the X server
+    // both times: under a flood of clicks the window thread fell seconds behind the server, and
+    // Xlib's queue took a hundred megabytes it never gives back. The X server grabs the pointer for
+    // the window from a press to its release by itself, so the release comes anyway; its position is
+    // taken from the X event (events_sdl.h, TakeXButton), not SDL's clamped one.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Unless the user names a video driver, use the desktop's: without this SDL falls back to its
     // invisible "offscreen" driver when there is no display, and the program would run unseen.
     const char* named = std::getenv("SDL_VIDEODRIVER");

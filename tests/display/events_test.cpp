@@ -2,6 +2,7 @@
 // the order the window thread's filter takes them, and the key entries they leave. Keys already down
 // when the window gains the focus add nothing; every key pressed in the window adds its entry.
 #include "display/events_sdl.h"
+#include "display/graph.h"
 #include "display/input.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,11 @@ namespace {
 // One event as the filter takes it: an X event (the filter sees it before SDL makes its own of it)
 // or one of SDL's.
 struct Step {
-  enum Kind { kFocusIn, kKeymap, kXPress, kXRelease, kXOther, kSdl } kind;
+  enum Kind { kFocusIn, kKeymap, kXPress, kXRelease, kXButton, kXOther, kSdl } kind;
   std::vector<uint8_t> keycodes;  // the keymap's keys down, or the one key pressed or released
   bool silent = false;            // a released key that adds nothing (a modifier, a lock)
   SDL_Event sdl{};
+  int x = 0, y = 0;               // an X button's window position
 };
 
 constexpr uint8_t kReturn = 36, kLetterA = 38, kTab = 23, kAlt = 64, kDead = 34;
@@ -29,6 +31,29 @@ Step Keymap(std::vector<uint8_t> down) { return {Step::kKeymap, std::move(down)}
 Step XPress(uint8_t keycode) { return {Step::kXPress, {keycode}}; }
 Step XRelease(uint8_t keycode, bool silent = false) { return {Step::kXRelease, {keycode}, silent}; }
 Step XOther() { return {Step::kXOther, {}}; }
+
+// An X button event at its window position and SDL's event made of it, at SDL's position.
+std::vector<Step> Button(bool down, Uint8 button, int xX, int xY, int sdlX, int sdlY, Uint32 which = 0) {
+  Step x{Step::kXButton, {}};
+  x.x = xX;
+  x.y = xY;
+  Step sdl{Step::kSdl, {}};
+  sdl.sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  sdl.sdl.button.button = button;
+  sdl.sdl.button.which = which;
+  sdl.sdl.button.x = sdlX;
+  sdl.sdl.button.y = sdlY;
+  if (which == SDL_TOUCH_MOUSEID) return {sdl};  // touch: no X button
+  return {x, sdl};
+}
+
+Step Motion(int x, int y) {
+  Step step{Step::kSdl, {}};
+  step.sdl.type = SDL_MOUSEMOTION;
+  step.sdl.motion.x = x;
+  step.sdl.motion.y = y;
+  return step;
+}
 
 Step KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
   Step step{Step::kSdl, {}};
@@ -83,6 +108,8 @@ struct Case {
   const char* name;
   std::vector<Step> steps;
   std::vector<uint8_t> queued;
+  std::vector<uint16_t> buttonReads = {};  // then GetMouseButtons reads these, in order
+  int x = 0, y = 0;                        // and the position after them
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -93,8 +120,9 @@ class Recorder : public ::testing::TestWithParam<Case> {
   void TearDown() override { display::input::Reset(); }
 };
 
-TEST_P(Recorder, LeavesTheEntries) {
+TEST_P(Recorder, LeavesTheEntriesAndTheMouseState) {
   display::events::Recorder recorder;
+  recorder.Place(1, 640, 480);
   for (const Step& step : GetParam().steps) {
     switch (step.kind) {
       case Step::kFocusIn:
@@ -112,6 +140,9 @@ TEST_P(Recorder, LeavesTheEntries) {
       case Step::kXRelease:
         recorder.TakeKeyRelease(step.keycodes[0], step.silent);
         break;
+      case Step::kXButton:
+        recorder.TakeXButton(step.x, step.y);
+        break;
       case Step::kXOther:
         recorder.TakeOtherXEvent();
         break;
@@ -122,6 +153,9 @@ TEST_P(Recorder, LeavesTheEntries) {
   }
   recorder.Settle();
   EXPECT_EQ(display::input::QueuedKeyBytes(), GetParam().queued);
+  for (const uint16_t buttons : GetParam().buttonReads) EXPECT_EQ(GetMouseButtons(), buttons);
+  EXPECT_EQ(GetMouseX(), GetParam().x);
+  EXPECT_EQ(GetMouseY(), GetParam().y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,6 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AKeyPressedHereStaysTheWindows",
              Join({Focus({}), Pressed(kLetterA, 'a', "a"), Focus({kLetterA}), Pressed(kLetterA, 'a', "a", 1)}),
              {'a', 'a'}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// SDL does not capture the pointer, so it gives a button event the last position it knows, clamped to
+// the window; the X server's own position goes with it. A release outside the window (the X server's
+// grab sends it to the window) leaves the state as it was until the next event inside.
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Recorder,
+    ::testing::Values(
+        Case{"AClickWhereTheXServerSaysItWas",
+             Join({Button(true, SDL_BUTTON_LEFT, 100, 50, 99, 49), Button(false, SDL_BUTTON_LEFT, 100, 50, 99, 49)}),
+             {}, {1, 0}, 100, 50},
+        Case{"AReleaseOutsideLeavesTheState",
+             Join({Button(true, SDL_BUTTON_LEFT, 10, 10, 10, 10), Button(false, SDL_BUTTON_LEFT, -5, 10, 0, 10)}),
+             {}, {1, 1}, 10, 10},
+        Case{"TheNextEventInsideWritesItAgain",
+             Join({Button(true, SDL_BUTTON_LEFT, 10, 10, 10, 10), Button(false, SDL_BUTTON_LEFT, 700, 10, 639, 10),
+                   {Motion(20, 20), XOther()}}),
+             {}, {1, 0}, 20, 20},
+        Case{"ATapKeepsSdlsPosition",
+             Join({Button(true, SDL_BUTTON_LEFT, 0, 0, 30, 40, SDL_TOUCH_MOUSEID),
+                   Button(false, SDL_BUTTON_LEFT, 0, 0, 30, 40, SDL_TOUCH_MOUSEID)}),
+             {}, {1, 0}, 30, 40}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
