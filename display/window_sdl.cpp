@@ -15,6 +15,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -352,8 +353,21 @@ class WindowThread {
     XMoveWindow(xDisplay_, window, frame.x, frame.y);
   }
 
+  // SDL asks the X server for every device's raw motion and buttons, on the whole screen, for its
+  // relative mouse mode, which the program never uses: under a flood of clicks they were more than
+  // half of what the window thread had to take. Only the window's own events are wanted.
+  void DropRawInput() {
+    if (xDisplay_ == nullptr) return;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(xDisplay_, "XInputExtension", &opcode, &event, &error)) return;
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
+    XISelectEvents(xDisplay_, DefaultRootWindow(xDisplay_), &mask, 1);
+  }
+
   // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
+    DropRawInput();
     recorder.Reset();
     recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
     SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
