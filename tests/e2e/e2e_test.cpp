@@ -246,9 +246,11 @@ TEST_P(KeyDownAtFocus, AddsNothing) {
     session.Run("xmessage -name xmessage 'another window' >/dev/null 2>&1 &");
     ASSERT_TRUE(WaitFor([&] { return !(other = session.Run("xdotool search " + flags).out).empty(); }, kShort));
     other.erase(other.find('\n'));
-    ASSERT_TRUE(WaitFor([&] { return session.Run("xdotool getwindowfocus").out == other + "\n"; }, kShort))
-        << "the other window never had the focus";
-    session.Run("xdotool keydown alt keydown Tab keyup alt");
+    // Active as the window manager sees it: its Alt+Tab goes to the window after that one.
+    ASSERT_TRUE(WaitFor([&] { return session.Run("xdotool getactivewindow").out == other + "\n"; }, kShort))
+        << "the other window never became active";
+    // At a hand's pace: the window manager's cycle starts at the Tab and ends at Alt's release.
+    session.Run("xdotool keydown alt sleep 0.1 keydown Tab sleep 0.1 keyup alt");
   } else {
     session.Run("xdotool keydown Return");
     p.emplace(session);
@@ -258,7 +260,9 @@ TEST_P(KeyDownAtFocus, AddsNothing) {
   const bool focused = WaitFor([&] { return session.Run("xdotool getwindowfocus").out == id + "\n"; }, kShort);
   std::this_thread::sleep_for(std::chrono::duration<double>(c.holdSeconds));
   session.Run(std::string("xdotool keyup ") + key);
-  ASSERT_TRUE(focused) << "the program's window never had the focus";
+  ASSERT_TRUE(focused) << "the program's window " << id << " never had the focus; it is on "
+                       << session.Run("xdotool getwindowfocus").out << ", active: "
+                       << session.Run("xdotool getactivewindow").out << ", the other window: " << other;
   if (!c.altTab) {
     ASSERT_NO_FATAL_FAILURE(StartAtTable(*p));
   }
