@@ -237,6 +237,9 @@ uint16_t GetMouseButtons() {
     // is still the one shown.
     std::lock_guard lock(mouseLock);
     mouse.store(EndHold(), std::memory_order_release);
+    // What the next read sees changed with no new event (a press queued behind may show now): the
+    // next KeyPressed must not rest on it.
+    activeSinceKeyPoll = true;
   }
   return static_cast<uint16_t>(ShownButtons(word));
 }

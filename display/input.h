@@ -15,8 +15,8 @@
 // - The key queue holds kKeyQueueCapacity entries; when it is full the oldest give way; nothing takes
 //   entries out, so once a key is pending it stays pending.
 // - Resting: every recorded event (mouse, key, close request) counts one input change. A KeyPressed
-//   that follows another with no key pending, no input change and no drawing, page switch or pause
-//   in between (only the table screen's wait does that) lets the backend rest the program's thread
+//   that follows another with no key pending, no input change and no drawing, page switch, pause or
+//   read that ended a hold in between (only the table screen's wait does that) lets the backend rest the program's thread
 //   until the next input change; it then returns the current state, as it would have without
 //   resting. The element screen draws every frame, so it never rests.
 #pragma once

@@ -363,4 +363,16 @@ TEST_F(InputTest, OnlyAPollAfterNothingRests) {
   CloseGraph();
 }
 
+// A read that ends a hold shows what waited behind it, a press perhaps, with no new event: the table
+// screen's next KeyPressed must not sleep on a click it has not read.
+TEST_F(InputTest, AReadThatEndsAHoldIsNoRest) {
+  for (const uint16_t buttons : {2, 0, 1, 0}) RecordMouse(48, 58, buttons);
+  KeyPressed();
+  EXPECT_EQ(GetMouseButtons(), 2);
+  const uint64_t before = display::headless::RestCount();
+  KeyPressed();
+  EXPECT_EQ(display::headless::RestCount(), before) << "rested with a press to read";
+  EXPECT_EQ(GetMouseButtons(), 1);
+}
+
 }  // namespace
