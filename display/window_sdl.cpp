@@ -15,6 +15,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -96,6 +97,38 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
 
+// What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
+// the same X event.
+void TakeInputFacts(XEvent& x) {
+  switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      recorder.TakeXButton(x.xbutton.x, x.xbutton.y);
+      break;
+    case KeyPress:
+      recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
+      break;
+    case KeyRelease: {
+      const KeySym key = XLookupKeysym(&x.xkey, 0);
+      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode),
+                              IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
+      break;
+    }
+    case FocusIn:
+      recorder.TakeFocusIn();
+      break;
+    case KeymapNotify: {
+      std::array<uint8_t, 32> keys;
+      std::memcpy(keys.data(), x.xkeymap.key_vector, keys.size());
+      recorder.TakeKeymap(keys);
+      break;
+    }
+    default:
+      recorder.TakeOtherXEvent();
+      break;
+  }
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
 int FilterEvent(void*, SDL_Event* event) {
@@ -106,10 +139,7 @@ int FilterEvent(void*, SDL_Event* event) {
     XEvent x = msg->msg.x11.event;
     // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    if (x.type == KeyRelease) {
-      const KeySym key = XLookupKeysym(&x.xkey, 0);
-      recorder.TakeKeyRelease(IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
-    }
+    TakeInputFacts(x);
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
@@ -201,6 +231,12 @@ class WindowThread {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SDL captures the pointer at each press and lets it go at each release, waiting on the X server
+    // both times: under a flood of clicks the window thread fell seconds behind the server, and
+    // Xlib's queue took a hundred megabytes it never gives back. The X server grabs the pointer for
+    // the window from a press to its release by itself, so the release comes anyway; its position is
+    // taken from the X event (events_sdl.h, TakeXButton), not SDL's clamped one.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Unless the user names a video driver, use the desktop's: without this SDL falls back to its
     // invisible "offscreen" driver when there is no display, and the program would run unseen.
     const char* named = std::getenv("SDL_VIDEODRIVER");
@@ -335,8 +371,21 @@ class WindowThread {
     XMoveWindow(xDisplay_, window, frame.x, frame.y);
   }
 
+  // SDL asks the X server for every device's raw motion and buttons, on the whole screen, for its
+  // relative mouse mode, which the program never uses: under a flood of clicks they were more than
+  // half of what the window thread had to take. Only the window's own events are wanted.
+  void DropRawInput() {
+    if (xDisplay_ == nullptr) return;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(xDisplay_, "XInputExtension", &opcode, &event, &error)) return;
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
+    XISelectEvents(xDisplay_, DefaultRootWindow(xDisplay_), &mask, 1);
+  }
+
   // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
+    DropRawInput();
     recorder.Reset();
     recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
     SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);

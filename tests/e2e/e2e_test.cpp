@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <numbers>
 #include <sstream>
 #include <vector>
@@ -220,6 +221,110 @@ TEST_F(EndToEnd, ModifierKeysAloneDoNotEndButAKeyDoes) {
   p.Key("F1");
   ExpectEndsWith(p, 0);
 }
+
+// Keys already down when the window gains the focus were not pressed in it: the launcher's Enter that
+// started the program, Alt+Tab's Tab released after the focus came. Held long enough (1 s) they repeat
+// into the window. The program keeps running; a key pressed afterwards still ends it.
+struct HeldKeyCase {
+  const char* name;
+  friend void PrintTo(const HeldKeyCase& c, std::ostream* out) { *out << c.name; }
+  bool altTab;       // from another window by Alt+Tab, else started with the key down
+  double holdSeconds;  // after the window has the focus
+};
+
+class KeyDownAtFocus : public EndToEnd, public ::testing::WithParamInterface<HeldKeyCase> {};
+
+TEST_P(KeyDownAtFocus, AddsNothing) {
+  const HeldKeyCase& c = GetParam();
+  const char* key = c.altTab ? "Tab" : "Return";
+  std::optional<Program> p;
+  std::string other;
+  if (c.altTab) {
+    p.emplace(session);
+    ASSERT_NO_FATAL_FAILURE(StartAtTable(*p));
+    const std::string flags = "--onlyvisible --name '^xmessage$'";
+    session.Run("xmessage -name xmessage 'another window' >/dev/null 2>&1 &");
+    ASSERT_TRUE(WaitFor([&] { return !(other = session.Run("xdotool search " + flags).out).empty(); }, kShort));
+    other.erase(other.find('\n'));
+    // Active as the window manager sees it: its Alt+Tab goes to the window after that one.
+    ASSERT_TRUE(WaitFor([&] { return session.Run("xdotool getactivewindow").out == other + "\n"; }, kShort))
+        << "the other window never became active";
+    // At a hand's pace: the window manager's cycle starts at the Tab and ends at Alt's release.
+    session.Run("xdotool keydown alt sleep 0.1 keydown Tab sleep 0.1 keyup alt");
+  } else {
+    session.Run("xdotool keydown Return");
+    p.emplace(session);
+  }
+  const std::string id = p->FindWindow();
+  ASSERT_FALSE(id.empty()) << p->Stderr();
+  const bool focused = WaitFor([&] { return session.Run("xdotool getwindowfocus").out == id + "\n"; }, kShort);
+  std::this_thread::sleep_for(std::chrono::duration<double>(c.holdSeconds));
+  session.Run(std::string("xdotool keyup ") + key);
+  ASSERT_TRUE(focused) << "the program's window " << id << " never had the focus; it is on "
+                       << session.Run("xdotool getwindowfocus").out << ", active: "
+                       << session.Run("xdotool getactivewindow").out << ", the other window: " << other;
+  if (!c.altTab) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTable(*p));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(p->Running()) << "the key held at the focus ended the program";
+  if (!other.empty()) session.Run("xdotool windowkill " + other);
+  p->Key("q");
+  ExpectEndsWith(*p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDownAtFocus,
+                         ::testing::Values(HeldKeyCase{"StartedWithEnterReleasedAtOnce", false, 0.1},
+                                           HeldKeyCase{"StartedWithEnterRepeating", false, 1.0},
+                                           HeldKeyCase{"AltTabWithTabRepeating", true, 1.0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A left and a right click as fast as xdotool makes them: neither is lost, on either screen.
+struct ChainCase {
+  const char* name;
+  friend void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+  int from;                    // 0: the table, else the element screen of this cell code
+  std::vector<int> buttons;    // pressed and released in turn over the cell below
+  int over;                    // the cell code under the pointer
+  std::map<int, int> ends;     // electrons per shell where it ends (none: the table)
+};
+
+class ClickChain : public EndToEnd, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ClickChain, EndsWhereTheLastClickLeads) {
+  const ChainCase& c = GetParam();
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const auto [x, y] = CellCentre(c.over);
+  std::string chain = "xdotool mousemove --window " + p.FindWindow() + " " + std::to_string(x) + " " +
+                      std::to_string(y);
+  for (const int b : c.buttons) chain += " mousedown " + std::to_string(b) + " mouseup " + std::to_string(b);
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (c.from != 0) {
+      const auto [fx, fy] = CellCentre(c.from);
+      p.Click(fx, fy, 1);
+      ASSERT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && !ElectronsPerShell(*s).empty(); }, kShort));
+    }
+    session.Run(chain);
+    if (c.ends.empty()) {
+      ASSERT_TRUE(WaitForTable(p)) << "the right click was lost";
+    } else {
+      ASSERT_TRUE(WaitForElectrons(p, c.ends)) << "the left click was lost";
+      p.Click(x, y, 3);
+      ASSERT_TRUE(WaitForTable(p));
+    }
+  }
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickChain,
+    ::testing::Values(ChainCase{"LeftThenRightOnTheTable", 0, {1, 3}, 62, {}},
+                      ChainCase{"RightThenLeftOnTheElementScreen", 62, {3, 1}, 1, {{1, 1}}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A close request through the window manager ends the program normally, on either screen.
 struct CloseCase {

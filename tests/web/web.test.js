@@ -160,6 +160,78 @@ test(engine + ": a tap opens H; a long press, and a two-finger tap, return to th
   assert.ok(backAgain.ok, "no table after a two-finger tap: " + backAgain.seen);
 });
 
+// A burst in one task (a fast hand, a script, a bouncing button): every click, tap and two-finger tap
+// of it is seen, in order. The page's screen changes are recorded as the program announces them.
+function sendBurst(kind, clicks) {
+  const status = window.tabelulPeriodic;
+  if (!status.screensSeen) {
+    let description = status.description;
+    status.screensSeen = [];
+    Object.defineProperty(status, "description", {
+      get: () => description,
+      set: (value) => { description = value; status.screensSeen.push(value.screen + " " + value.z); },
+    });
+  }
+  status.screensSeen.length = 0;
+  const canvas = document.getElementById("ecran");
+  let id = 0;
+  for (const [x, y, which] of clicks) {
+    if (kind === "mouse") {  // which: 0 left, 2 right
+      for (const type of ["mousedown", "mouseup"]) {
+        canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y,
+                                                    button: which, buttons: type === "mousedown" ? (which ? 2 : 1) : 0 }));
+      }
+    } else {  // which: how many fingers tap
+      const touches = [];
+      for (let f = 0; f < which; ++f) touches.push(new Touch({ identifier: ++id, target: canvas, clientX: x + 20 * f, clientY: y }));
+      canvas.dispatchEvent(new TouchEvent("touchstart", { bubbles: true, cancelable: true, touches, targetTouches: touches,
+                                                          changedTouches: touches }));
+      canvas.dispatchEvent(new TouchEvent("touchend", { bubbles: true, cancelable: true, touches: [], targetTouches: [],
+                                                        changedTouches: touches }));
+    }
+  }
+}
+
+test(engine + ": a burst of clicks, taps and two-finger taps in one task loses none", async (t) => {
+  const fe = await clientPoint(session, ...cellCentre(8, 4));
+  const h = await clientPoint(session, ...cellCentre(1, 1));
+  const canTouch = await session.evaluate(() => {
+    try {
+      return new TouchEvent("touchstart", { touches: [new Touch({ identifier: 0, target: document.body })] }) !== null;
+    } catch (error) {
+      return false;  // Firefox on the desktop has no touch events, WebKitGTK cannot construct them
+    }
+  });
+  const cases = [
+    { name: "left then right", kind: "mouse", clicks: [[fe.x, fe.y, 0], [fe.x, fe.y, 2]], screens: ["element 26", "table 0"] },
+    { name: "left, right, left", kind: "mouse", clicks: [[fe.x, fe.y, 0], [fe.x, fe.y, 2], [h.x, h.y, 0]],
+      screens: ["element 26", "table 0", "element 1"] },
+    { name: "tap then two-finger tap", kind: "touch", clicks: [[fe.x, fe.y, 1], [fe.x, fe.y, 2]],
+      screens: ["element 26", "table 0"] },
+  ];
+  for (const c of cases) {
+    if (c.kind === "touch" && !canTouch) {
+      t.diagnostic(c.name + ": this engine makes no touch events in a page");
+      continue;
+    }
+    const result = await waitForCanvas(session, isTable, describeTable);
+    assert.ok(result.ok, c.name + ", before: " + result.seen);
+    await session.evaluate(sendBurst, c.kind, c.clicks);
+    const screens = c.screens.join(", ");
+    await session.waitFor((expected) => window.tabelulPeriodic.screensSeen.join(", ") === expected, kDeadlineMs, screens)
+      .catch(async () => {
+        const seen = await session.evaluate(() => window.tabelulPeriodic.screensSeen);
+        assert.fail(c.name + ": the screens went " + JSON.stringify(seen) + ", not " + screens);
+      });
+    if (c.screens[c.screens.length - 1] !== "table 0") {
+      const back = await clientPoint(session, 100, 100);
+      await session.click(back.x, back.y, "right");
+    }
+  }
+  const result = await waitForCanvas(session, isTable, describeTable);
+  assert.ok(result.ok, "at the end: " + result.seen);
+});
+
 test(engine + ": a key ends the program, the page says so and starts it again", async () => {
   await session.press("q");
   await session.waitFor(() => window.tabelulPeriodic.ended, kDeadlineMs);
