@@ -39,19 +39,23 @@ class Scale {
  public:
   explicit Scale(const Canvas& picture) : width_(picture.width), height_(picture.height) {}
 
-  int X(int64_t x) const { return Edge(x, width_, kWidth); }
-  int Y(int64_t y) const { return Edge(y, height_, kHeight); }
+  int X(int64_t x) const { return Clamped(Edge(x, width_, kWidth), width_); }
+  int Y(int64_t y) const { return Clamped(Edge(y, height_, kHeight), height_); }
+  // A text's anchor, not pulled in: the text reaches from it onto the picture. Exact in int for
+  // every int16 coordinate at any scale a screen has.
+  int AnchorX(int x) const { return static_cast<int>(Edge(x, width_, kWidth)); }
+  int AnchorY(int y) const { return static_cast<int>(Edge(y, height_, kHeight)); }
   bool Unit() const { return width_ == kWidth && height_ == kHeight; }
   double PerPixel() const { return static_cast<double>(width_) / kWidth; }
   double PerRow() const { return static_cast<double>(height_) / kHeight; }
   int Height() const { return height_; }
 
  private:
-  static int Edge(int64_t v, int size, int pageSize) {
+  static int64_t Edge(int64_t v, int size, int pageSize) {
     const int64_t scaled = v * size;
-    const int64_t floored = scaled >= 0 ? scaled / pageSize : -((-scaled + pageSize - 1) / pageSize);
-    return static_cast<int>(std::clamp<int64_t>(floored, -1, int64_t{size} + 1));
+    return scaled >= 0 ? scaled / pageSize : -((-scaled + pageSize - 1) / pageSize);
   }
+  static int Clamped(int64_t edge, int size) { return static_cast<int>(std::clamp<int64_t>(edge, -1, int64_t{size} + 1)); }
 
   int width_;
   int height_;
@@ -112,7 +116,7 @@ void TextScaled(const Canvas& picture, const Scale& scale, const Call& call, std
   text::Font* font = faces.Get(static_cast<text::Face>(call.face), cellHeight);
   if (font == nullptr) return;
   const int width = text::MeasureText(*font, text);
-  const text::Origin origin = text::PlaceText(text::MetricsOf(*font), width, scale.X(call.a), scale.Y(call.b),
+  const text::Origin origin = text::PlaceText(text::MetricsOf(*font), width, scale.AnchorX(call.a), scale.AnchorY(call.b),
                                               call.justification / 4, call.justification % 4);
   text::PaintText(picture, *font, origin, text, call.colour);
 }
