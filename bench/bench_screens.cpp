@@ -1,10 +1,16 @@
 // Benchmarks of the screens: the whole table screen and one element-screen frame.
+#include "display/core.h"
 #include "display/graph.h"
+#include "display/record.h"
+#include "display/text.h"
 #include "screens/program.h"
 #include "screens/stare.h"
 #include "screens/tabel.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -26,5 +32,45 @@ void BM_ElementFrame118(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ElementFrame118)->Unit(benchmark::kMicrosecond);
+
+// What a present at scale s costs the window thread apart from the window library: copying the
+// visible page's recording under the page lock and replaying it at the screen's resolution (the
+// glyphs at that size cached after the first round, as in a running window). Pixels per second
+// give the picture's size.
+void ReplayAt(benchmark::State& state, double scale) {
+  const display::record::Size size = display::record::SizeAt(scale);
+  std::vector<uint8_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  display::text::Typefaces faces;
+  display::record::Recording recording;
+  for (auto _ : state) {
+    {
+      std::lock_guard lock(display::PageLock());
+      display::record::CopyOf(display::VisiblePage(), recording);
+    }
+    display::record::Replay(recording, display::PagePixels(display::VisiblePage()),
+                            display::Canvas{picture.data(), size.width, size.height}, faces);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.counters["calls"] = static_cast<double>(recording.calls.size());
+}
+
+void BM_ReplayTable(benchmark::State& state) {
+  InitGraph(3, 4, "bench");
+  DeseneazaTabelul();
+  ReplayAt(state, static_cast<double>(state.range(0)) / 100);
+}
+BENCHMARK(BM_ReplayTable)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of element 118, shown: the page the frame loop draws on, made visible.
+void BM_ReplayElement118(benchmark::State& state) {
+  InitGraph(3, 4, "bench");
+  Stare.ElementAles = 118;
+  PregatesteEcranulElement();
+  SchimbaPagina();
+  DeseneazaCadrul();
+  SetVisualPage(static_cast<uint16_t>(display::ActivePage()));
+  ReplayAt(state, static_cast<double>(state.range(0)) / 100);
+}
+BENCHMARK(BM_ReplayElement118)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
