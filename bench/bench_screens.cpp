@@ -1,6 +1,7 @@
 // Benchmarks of the screens: the whole table screen and one element-screen frame.
 #include "display/core.h"
 #include "display/graph.h"
+#include "display/present.h"
 #include "display/record.h"
 #include "display/text.h"
 #include "screens/program.h"
@@ -38,7 +39,7 @@ BENCHMARK(BM_ElementFrame118)->Unit(benchmark::kMicrosecond);
 // glyphs at that size cached after the first round, as in a running window). Pixels per second
 // give the picture's size.
 void ReplayAt(benchmark::State& state, double scale) {
-  const display::record::Size size = display::record::SizeAt(scale);
+  const display::present::PictureSize size = display::present::SizeAt(scale);
   std::vector<uint8_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   display::text::Typefaces faces;
   display::record::Recording recording;

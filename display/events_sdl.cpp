@@ -113,7 +113,7 @@ void Recorder::TakeKeyRelease(bool silent) {
   entriesSinceRelease_ = 0;
 }
 
-void Recorder::Place(int scale, int width, int height) {
+void Recorder::Place(double scale, int width, int height) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
   placement_ = present::PlaceIn(width, height, scale_);

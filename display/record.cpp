@@ -167,11 +167,6 @@ void CopyOf(int page, Recording& out) {
   out.complete = recording.complete;
 }
 
-Size SizeAt(double scale) {
-  const double s = std::max(1.0, scale);
-  return Size{static_cast<int>(std::lround(kWidth * s)), static_cast<int>(std::lround(kHeight * s))};
-}
-
 void ScalePage(const uint8_t* page, const Canvas& picture) {
   const Scale scale(picture);
   if (scale.Unit()) {

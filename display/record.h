@@ -56,16 +56,8 @@ void CopyOf(int page, Recording& out);
 
 // --- Replay (any one thread at a time per Typefaces) ----------------------------------------------
 
-// The size of the picture at scale s >= 1: round(kWidth * s) x round(kHeight * s).
-struct Size {
-  int width;
-  int height;
-  bool operator==(const Size&) const = default;
-};
-Size SizeAt(double scale);
-
-// Draws the recording into `picture` (at least kWidth x kHeight), whose size sets the scale on each
-// axis: page column x covers the picture's columns x * width / kWidth up to (x + 1) * width / kWidth
+// Draws the recording into `picture` (at least kWidth x kHeight; present::SizeAt gives it for a
+// scale), whose size sets the scale on each axis: page column x covers the picture's columns x * width / kWidth up to (x + 1) * width / kWidth
 // (rounded down), and likewise rows. When the recording is not complete, `page` (kWidth x kHeight
 // palette indices) is scaled instead, each pixel onto its block.
 void Replay(const Recording& recording, const uint8_t* page, const Canvas& picture, text::Typefaces& faces);

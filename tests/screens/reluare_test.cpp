@@ -2,6 +2,7 @@
 // golden picture exactly; at the usual desktop and phone scales the cells, the heading and the
 // symbols where the scale puts them.
 #include "data/elemente.h"
+#include "display/present.h"
 #include "display/record.h"
 #include "screens/program.h"
 #include "screens/tabel.h"
@@ -25,7 +26,7 @@ struct Reluare {
   uint8_t At(int x, int y) const { return pixeli[static_cast<std::size_t>(y) * latime + x]; }
 };
 
-Reluare Reia(int pagina, display::record::Size marime) {
+Reluare Reia(int pagina, display::present::PictureSize marime) {
   static display::text::Typefaces fete;
   display::record::Recording inregistrare;
   display::record::CopyOf(pagina, inregistrare);
@@ -55,7 +56,7 @@ TEST_P(ReluareGolden, LaScara1EsteGoldenul) {
   } else {
     DeseneazaElementul(z);
   }
-  const Reluare r = Reia(0, display::record::SizeAt(1.0));
+  const Reluare r = Reia(0, display::present::SizeAt(1.0));
   picture::ExpectMatchesGolden(z == 0 ? "screen_table" : "screen_element_" + std::to_string(z), r.pixeli.data(),
                                r.latime, r.inaltime);
 }
@@ -74,7 +75,7 @@ class ReluareLaScara : public ecran::EcranDeschis, public ::testing::WithParamIn
 TEST_P(ReluareLaScara, CeluleleSimbolurileSiTitlulLaLocurileScalate) {
   const double s = GetParam();
   DeseneazaTabelul();
-  const Reluare r = Reia(0, display::record::SizeAt(s));
+  const Reluare r = Reia(0, display::present::SizeAt(s));
   ASSERT_EQ(r.latime, std::lround(640 * s));
   const uint8_t negru = static_cast<uint8_t>(NamedColor(0x000000));
   const int l = Stare.LatimeCelula, h = Stare.InaltimeCelula;
@@ -135,7 +136,7 @@ TEST_P(ReluareLaScara, CeluleleSimbolurileSiTitlulLaLocurileScalate) {
     return t;
   };
   const ecran::Cutie laScara = titlu(r, s);
-  const ecran::Cutie la1 = titlu(Reia(0, display::record::SizeAt(1.0)), 1.0);
+  const ecran::Cutie la1 = titlu(Reia(0, display::present::SizeAt(1.0)), 1.0);
   // Round letters (O, C, D) overshoot the baseline by a pixel at the larger sizes.
   EXPECT_GE(laScara.y2, Muchie(40) - 1);
   EXPECT_LE(laScara.y2, Muchie(40));
@@ -147,7 +148,7 @@ TEST_P(ReluareLaScara, CeluleleSimbolurileSiTitlulLaLocurileScalate) {
 TEST_P(ReluareLaScara, InelulNucleuluiLaScara) {
   const double s = GetParam();
   DeseneazaElementul(1);
-  const Reluare r = Reia(0, display::record::SizeAt(s));
+  const Reluare r = Reia(0, display::present::SizeAt(s));
   const int cx = Stare.CentruX, cy = Stare.CentruY;
   const uint8_t culoare = ecran::Pixel(0, cx - 28, cy);
   ASSERT_NE(culoare, 0);
