@@ -10,6 +10,7 @@ packages=(
   python3-fonttools
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
+  tesseract-ocr
   valgrind
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db

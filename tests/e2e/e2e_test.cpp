@@ -13,12 +13,17 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -675,6 +680,78 @@ INSTANTIATE_TEST_SUITE_P(Desktops, AtTheDesktopsScale,
                                            DpiCase{"At200Percent", 192, 1920, 1200, 2.0},
                                            DpiCase{"At200PercentOnASmallScreen", 192, 1024, 768, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The masses in the cells, drawn at the screen's resolution, can be read: at 200 % tesseract reads
+// at least 95 of the 112 exactly from a screenshot of the window (the blue of each cell's mass, one
+// line per cell; at 8 pixels, blown up, it read 18).
+TEST(EndToEndHiDpi, MassesAreLegibleAt200Percent) {
+  XSession screen(1920, 1200);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  ASSERT_EQ(g.width, 1280);
+  const Placed at = CentredIn(g, 2.0);
+  std::optional<Image> shot;
+  ASSERT_TRUE(WaitFor([&] { return (shot = p.Screenshot()) && ShowsTable(PageIn(*shot, at)); }, kShort));
+
+  // One line per mass: the blue pixels of the cell's lower part, black on white, with room around.
+  const uint32_t blue = Shown(0x0000FF);
+  constexpr int kMargin = 24;
+  const int cropWidth = at.X(kCellWidth - 1) - at.X(1), cropHeight = at.Y(kCellHeight) - at.Y(20);
+  const int lineHeight = cropHeight + kMargin;
+  std::vector<std::string> expected;
+  std::vector<std::pair<int, int>> corners;
+  for (int z = 1; z <= NumarElemente; ++z) {
+    if (Elemente[z].MasaAtomica == 0.0) continue;
+    expected.push_back(TextMasaCelula(z));
+    corners.push_back(CellCorner(Elemente[z].Pozitie));
+  }
+  ASSERT_EQ(expected.size(), 112u);
+  const int width = cropWidth + 2 * kMargin, height = lineHeight * static_cast<int>(expected.size()) + kMargin;
+  std::vector<uint8_t> lines(static_cast<size_t>(width) * height, 255);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto [cx, cy] = corners[i];
+    const int left = at.X(cx + 1) - static_cast<int>(at.scale / 2), top = at.Y(cy + 20) - static_cast<int>(at.scale / 2);
+    for (int y = 0; y < cropHeight; ++y) {
+      for (int x = 0; x < cropWidth; ++x) {
+        if (shot->At(left + x, top + y) != blue) continue;
+        lines[static_cast<size_t>(kMargin + static_cast<int>(i) * lineHeight + y) * width + kMargin + x] = 0;
+      }
+    }
+  }
+  char dir[] = "/tmp/tp-ocr-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string image = std::string(dir) + "/masses.pgm";
+  {
+    std::ofstream out(image, std::ios::binary);
+    out << "P5\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(lines.data()), static_cast<std::streamsize>(lines.size()));
+  }
+  const auto read = screen.Run("tesseract " + image + " stdout --psm 6 -c tessedit_char_whitelist=0123456789. 2>/dev/null",
+                               Seconds(60));
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(read.status, 0) << "tesseract (Debian's tesseract-ocr) did not run";
+  std::multiset<std::string> seen;
+  std::istringstream in(read.out);
+  for (std::string line; std::getline(in, line);) {
+    line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    if (!line.empty()) seen.insert(line);
+  }
+  int exact = 0;
+  for (const std::string& mass : expected) {
+    const auto found = seen.find(mass);
+    if (found == seen.end()) continue;
+    seen.erase(found);
+    ++exact;
+  }
+  std::printf("tesseract read %d of 112 masses exactly at 200 %%\n", exact);
+  EXPECT_GE(exact, 95) << "read:\n" << read.out;
+  p.Key("q");
+  EXPECT_TRUE(p.WaitExit(kShort).has_value());
+}
 
 // A window size imposed on the window and the scale its picture then has.
 struct SizeStep {
