@@ -35,12 +35,13 @@ void BM_ElementFrame118(benchmark::State& state) {
 BENCHMARK(BM_ElementFrame118)->Unit(benchmark::kMicrosecond);
 
 // What a present at scale s costs the window thread apart from the window library: copying the
-// visible page's recording under the page lock and replaying it at the screen's resolution (the
-// glyphs at that size cached after the first round, as in a running window). Pixels per second
-// give the picture's size.
+// visible page's recording under the page lock, replaying it at the screen's resolution (the glyphs
+// at that size cached after the first round, as in a running window) and converting the picture
+// through the palette.
 void ReplayAt(benchmark::State& state, double scale) {
   const display::present::PictureSize size = display::present::SizeAt(scale);
   std::vector<uint8_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  std::vector<uint32_t> xrgb(picture.size());
   display::text::Typefaces faces;
   display::record::Recording recording;
   for (auto _ : state) {
@@ -50,7 +51,8 @@ void ReplayAt(benchmark::State& state, double scale) {
     }
     display::record::Replay(recording, display::PagePixels(display::VisiblePage()),
                             display::Canvas{picture.data(), size.width, size.height}, faces);
-    benchmark::DoNotOptimize(picture.data());
+    display::IndicesToXrgb(picture.data(), xrgb.data(), xrgb.size());
+    benchmark::DoNotOptimize(xrgb.data());
   }
   state.counters["calls"] = static_cast<double>(recording.calls.size());
 }

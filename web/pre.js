@@ -59,11 +59,77 @@
   fit();
 
   // --- Frames ------------------------------------------------------------------------------------
+  // Each repaint puts the page (640 x 480) on its canvas, the reference that tools and tests read
+  // pixels from and place clicks by, and, where the picture's box holds more device pixels than the
+  // page, the picture drawn again at that size (the program replays the page's drawing calls) on the
+  // canvas over it: text, lines and edges at the screen's resolution, never a blown-up page. The box's
+  // size in device pixels is watched, so a resize, a zoom or a change of screen density redraws it.
+  var fine = document.getElementById("ecran-fin");
+  var fineContext = fine.getContext("2d", { alpha: false });
+  var fineSize = [W, H];
+
+  function useFineSize(width, height) {
+    width = Math.max(W, Math.round(width));
+    height = Math.max(H, Math.round(height));
+    if (width === fineSize[0] && height === fineSize[1]) return;
+    fineSize = [width, height];
+    status.fineSize = fineSize;
+    if (running) Module["_tp_web_fine"](width, height);
+  }
+  // Exact device pixels where the browser tells them (Chrome, Firefox) and they agree with the CSS
+  // size times the ratio (an emulated ratio is not in them); otherwise that product, looked at again
+  // when the ratio changes.
+  var watcher = new ResizeObserver(function(entries) {
+    var entry = entries[entries.length - 1];
+    var device = entry.devicePixelContentBoxSize;
+    var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    if (device && device.length && Math.abs(device[0].inlineSize - box.width * ratio) <= 2 &&
+        Math.abs(device[0].blockSize - box.height * ratio) <= 2) {
+      useFineSize(device[0].inlineSize, device[0].blockSize);
+    } else {
+      cssSize();
+    }
+  });
+  function cssSize() {
+    var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    useFineSize(box.width * ratio, box.height * ratio);
+  }
+  function watch() {
+    try {
+      watcher.observe(canvas, { box: "device-pixel-content-box" });
+    } catch (notThere) {
+      watcher.observe(canvas);
+    }
+  }
+  watch();
+  // A new density need not change the box's CSS size, and then the observer may stay silent: observing
+  // anew reports the size at once.
+  (function watchDensity() {
+    var query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    query.addEventListener("change", function changed() {
+      query.removeEventListener("change", changed);
+      watcher.unobserve(canvas);
+      watch();
+      watchDensity();
+    });
+  })();
+
   Module["tpFrame"] = function() {
     var pixels = Module["_tp_web_frame"]();
     if (!pixels) return;
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, W * H * 4), W, H);
     context.putImageData(image, 0, 0);
+    var finePixels = Module["_tp_web_fine_pixels"]();
+    if (finePixels) {
+      var width = fineSize[0], height = fineSize[1];
+      if (fine.width !== width || fine.height !== height) {
+        fine.width = width;
+        fine.height = height;
+      }
+      fineContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, finePixels, width * height * 4),
+                                             width, height), 0, 0);
+    }
+    fine.hidden = !finePixels;
     status.frames++;
     if (!status.firstPicture) {
       status.firstPicture = performance.now();
@@ -211,7 +277,10 @@
 
   back.addEventListener("click", function() { click(lastPoint, 2); });
 
-  Module["tpOpen"] = function() { running = true; };
+  Module["tpOpen"] = function() {
+    running = true;
+    if (fineSize[0] !== W || fineSize[1] !== H) Module["_tp_web_fine"](fineSize[0], fineSize[1]);
+  };
 
   Module["tpClose"] = function() {
     running = false;
