@@ -77,8 +77,7 @@
     if (running) Module["_tp_web_fine"](width, height);
   }
   // Exact device pixels where the browser tells them (Chrome, Firefox) and they agree with the CSS
-  // size times the ratio (an emulated ratio is not in them); otherwise that product, looked at again
-  // when the ratio changes.
+  // size times the ratio (an emulated ratio is not in them); otherwise that product.
   var watcher = new ResizeObserver(function(entries) {
     var entry = entries[entries.length - 1];
     var device = entry.devicePixelContentBoxSize;
@@ -94,25 +93,13 @@
     var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
     useFineSize(box.width * ratio, box.height * ratio);
   }
-  function watch() {
-    try {
-      watcher.observe(canvas, { box: "device-pixel-content-box" });
-    } catch (notThere) {
-      watcher.observe(canvas);
-    }
+  // The observer reports a change of the box's size in device pixels too, as a new density brings
+  // it (the size section's own refit follows the density and zoom).
+  try {
+    watcher.observe(canvas, { box: "device-pixel-content-box" });
+  } catch (notThere) {
+    watcher.observe(canvas);
   }
-  watch();
-  // A new density need not change the box's CSS size, and then the observer may stay silent: observing
-  // anew reports the size at once.
-  (function watchDensity() {
-    var query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
-    query.addEventListener("change", function changed() {
-      query.removeEventListener("change", changed);
-      watcher.unobserve(canvas);
-      watch();
-      watchDensity();
-    });
-  })();
 
   Module["tpFrame"] = function() {
     var pixels = Module["_tp_web_frame"]();
