@@ -170,10 +170,12 @@ Font* Typefaces::Get(Face face, int cellHeight) {
   return font.get();
 }
 
-Font* GetFont(Face face, int cellHeight) {
+Typefaces& ProgramTypefaces() {
   static Typefaces programs;
-  return programs.Get(face, cellHeight);
+  return programs;
 }
+
+Font* GetFont(Face face, int cellHeight) { return ProgramTypefaces().Get(face, cellHeight); }
 
 const Metrics& MetricsOf(const Font& font) { return font.metrics; }
 

@@ -71,6 +71,9 @@ class Typefaces {
   Library* library_;
 };
 
+// The program thread's set: the one GetFont(face, height) uses.
+Typefaces& ProgramTypefaces();
+
 // GetFont of the program thread's set.
 Font* GetFont(Face face, int cellHeight);
 

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -72,7 +71,6 @@ int fineWidth = display::kWidth, fineHeight = display::kHeight;
 display::record::Recording recording;
 std::vector<uint8_t> fine;
 std::vector<uint32_t> fineRgba;
-std::unique_ptr<display::text::Typefaces> faces;
 
 // Up to six times the page on each side (a 4K screen's width): beyond it the canvas is stretched.
 constexpr int kMostFine = 6;
@@ -112,8 +110,9 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
     display::record::CopyOf(display::VisiblePage(), recording);
     fine.resize(static_cast<size_t>(fineWidth) * static_cast<size_t>(fineHeight));
     fineRgba.resize(fine.size());
-    if (!faces) faces = std::make_unique<display::text::Typefaces>();
-    display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight}, *faces);
+    // One thread here: the program's own fonts serve the replay too.
+    display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight},
+                            display::text::ProgramTypefaces());
     for (size_t i = 0; i < fine.size(); ++i) fineRgba[i] = canvasPalette[fine[i]];
   }
   return rgba.data();
