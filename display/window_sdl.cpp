@@ -121,6 +121,13 @@ int FilterEvent(void*, SDL_Event* event) {
   return taken == events::Recorder::Taken::kNo ? 1 : 0;
 }
 
+// SDL's reason for the failure of the step just taken, or ours where it gives none (some of its
+// failures set no error, and one left by an earlier step would mislead: each step clears it first).
+std::string SdlReason(const std::string& otherwise) {
+  const char* said = SDL_GetError();
+  return said != nullptr && *said != '\0' ? said : otherwise;
+}
+
 // What SDL was asked to open and why it could not, for the one line of a failure.
 std::string DisplayFailure() {
   const char* x11 = std::getenv("DISPLAY");
@@ -128,7 +135,7 @@ std::string DisplayFailure() {
   const bool hasX = x11 != nullptr && *x11 != '\0';
   const bool hasWayland = wayland != nullptr && *wayland != '\0';
   if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  const std::string sdl = SDL_GetError();
+  const std::string sdl = SdlReason("SDL gives no reason");
   if (!hasX) return std::string("cannot use the Wayland display ") + wayland + " (DISPLAY is not set): " + sdl;
   return "cannot use the X display " + std::string(x11) + ": " + sdl;
 }
@@ -243,12 +250,18 @@ class WindowThread {
     // it shuts down, so it stays in force while the connections are closed, when the last errors of
     // a destroyed window arrive.
     XSetErrorHandler(IgnoreProtocolError);
+    SDL_ClearError();
     if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-      if (driverNamed) return Failed(why);
+      if (driverNamed) return Failed(why, "SDL cannot start its video driver");
       why = DisplayFailure();
       return false;
     }
     initialised_ = true;
+    // SDL's Wayland driver has no window surface of its own: it makes one from a texture, which the
+    // "0" set for X11 forbids (the surface then fails with no reason given). SDL reads the hint only
+    // when the surface is first asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     // After SDL_Init, which opens the X connection, so this handler is the one Xlib calls.
     XSetIOErrorHandler(LostServer);
     return true;
@@ -264,7 +277,8 @@ class WindowThread {
       usable_ = x11::UsableArea(x11::ChooseMonitor(facts_).area, facts_);
     } else {
       SDL_Rect bounds, usable;
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why);
+      SDL_ClearError();
+      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why, "SDL knows no display");
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
       screen = {bounds.x, bounds.y, bounds.w, bounds.h};
       usable_ = {usable.x, usable.y, usable.w, usable.h};
@@ -284,11 +298,15 @@ class WindowThread {
   // screen facts.
   bool CreateTheWindow(const std::string& title, std::string& why) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS);
+    SDL_ClearError();
     window_ = SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                kHeight, flags);
-    if (window_ == nullptr) return Failed(why);
+    if (window_ == nullptr) {
+      why = "cannot create the window: " + SdlReason("SDL gives no reason");
+      return false;
+    }
     const Uint32 type = SDL_RegisterEvents(1);
-    if (type == static_cast<Uint32>(-1)) return Failed(why);
+    if (type == static_cast<Uint32>(-1)) return Failed(why, "SDL has no event type left");
     SharedState().wakeType.store(type, std::memory_order_release);
     SharedState().windowId.store(SDL_GetWindowID(window_), std::memory_order_release);
     SDL_SysWMinfo wm;
@@ -367,8 +385,9 @@ class WindowThread {
         depth = attributes.depth;
       }
     }
+    SDL_ClearError();
     if (trueColour && SDL_GetWindowSurface(window_) != nullptr) return true;
-    const std::string sdlWhy = SDL_GetError();
+    const std::string sdlWhy = SdlReason(NoSurfaceReason());
     if (xDisplay_ == nullptr) {
       why = "cannot show the window: " + sdlWhy;
       return false;
@@ -380,8 +399,18 @@ class WindowThread {
     return false;
   }
 
-  bool Failed(std::string& why) {
-    why = SDL_GetError();
+  // Why the window surface failed where SDL says nothing: its driver has none of its own and may not
+  // make one through the renderer (SDL_FRAMEBUFFER_ACCELERATION, the user's or ours on X11).
+  static std::string NoSurfaceReason() {
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string reason = std::string("SDL's ") + (driver != nullptr ? driver : "video") + " driver gives no window surface";
+    if (hint != nullptr && *hint != '\0') reason += std::string(" with SDL_FRAMEBUFFER_ACCELERATION=") + hint;
+    return reason;
+  }
+
+  bool Failed(std::string& why, const std::string& otherwise) {
+    why = SdlReason(otherwise);
     return false;
   }
 

@@ -884,6 +884,35 @@ TEST_P(TwoMonitors, TheWindowOpensOnTheMonitorOfThePointer) {
 INSTANTIATE_TEST_SUITE_P(Monitors, TwoMonitors, ::testing::Values(0, 1280),
                          [](const auto& test) { return test.param == 0 ? "Left" : "Right"; });
 
+// A 300-pixel panel on the left monitor only, the pointer on the right one at Xft.dpi 192: the right
+// monitor keeps its whole height, so the window opens there at scale 2, although the one work area
+// the window manager publishes for both monitors is cut by the panel.
+TEST(EndToEndMonitors, APanelOnTheOtherMonitorLeavesTheRoomForScaleTwo) {
+  XSession screen(3840, 1200);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_EQ(screen.Run("xrandr --setmonitor left 1920/508x1200/318+0+0 screen && "
+                       "xrandr --setmonitor right 1920/508x1200/318+1920+0 none").status, 0);
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program panel(screen, {TP_XPANEL_PATH, "bottom", "300", "1920"});
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<int> area = PropertyNumbers(screen, "-root _NET_WORKAREA");
+    return area.size() >= 4 && area[3] == 900;
+  }, kShort)) << "the window manager did not cut its work area by the panel";
+  screen.Run("xdotool mousemove 2400 600");
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  EXPECT_EQ(g.width, 1280);
+  EXPECT_EQ(g.height, 960);
+  Geometry outer;
+  ASSERT_TRUE(FramedGeometry(screen, id, outer)) << "the window manager names no frame extents";
+  EXPECT_GE(outer.x, 1920);
+  EXPECT_LE(outer.x + outer.width, 3840);
+  EXPECT_GE(outer.y, 0);
+  EXPECT_LE(outer.y + outer.height, 1200);
+}
+
 // Xft.dpi as libXft reads the desktop's resources: every spelling that gives it 192 gives scale 2.
 struct Spelling {
   const char* name;
