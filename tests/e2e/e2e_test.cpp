@@ -402,25 +402,32 @@ std::string WindowBox(const XSession& session, Program& p) {
 
 // 30-bit (deep colour) screens show the table in the palette's colours (exactly widened; the
 // screenshot tool narrows 10 bits back to 8 and may land one below); 8-bit ones in the colours the
-// server allows: every cell in a colour, the empty grid black.
+// server allows: every cell in a colour, the empty grid black. At 96 dpi and, drawn at the screen's
+// resolution, at 150 %.
 TEST(EndToEndVisual, DeepColourAndEightBitScreensShowTheTable) {
-  for (const int depth : {30, 8}) {
-    SCOPED_TRACE("depth " + std::to_string(depth));
-    XSession screen(1024, 768, depth);
+  for (const auto& [depth, dpi] : {std::pair{30, 96}, std::pair{8, 96}, std::pair{30, 144}, std::pair{8, 144}}) {
+    SCOPED_TRACE("depth " + std::to_string(depth) + " at " + std::to_string(dpi) + " dpi");
+    XSession screen(1280, 1024, depth);
     ASSERT_TRUE(screen.Ready());
+    ASSERT_TRUE(screen.MergeResource("Xft.dpi: " + std::to_string(dpi)));
     Program p(screen);
     ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
     std::string wrong;
     const auto shown = [&](const Image& image) {
+      // The window is the picture; a page pixel read in the middle of its block.
+      const double scale = image.width / 640.0;
+      if (image.width != 640 * dpi / 96) return wrong = "width " + std::to_string(image.width), false;
+      const auto at = [&](int v) { return static_cast<int>(std::floor((v + 0.5) * scale)); };
       for (int z = 1; z <= NumarElemente; ++z) {
-        const auto [x, y] = CellProbe(Elemente[z].Pozitie);
+        const auto [px, py] = CellProbe(Elemente[z].Pozitie);
+        const int x = at(px), y = at(py);
         const uint32_t seen = image.At(x, y), want = Shown(CuloareCelula(z));
         bool close = true;
         for (int shift : {0, 8, 16}) close = close && std::abs(int(seen >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 1;
         if (depth == 30 ? !close : seen == 0) return wrong = Elemente[z].Simbol, false;
       }
       const auto [ex, ey] = CellCentre(150);  // an empty grid position
-      return image.At(ex, ey) == 0u;
+      return image.At(at(ex), at(ey)) == 0u;
     };
     EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && shown(*s); }, kShort))
         << "first wrong: " << wrong << "; stderr: " << p.Stderr();
