@@ -78,6 +78,24 @@ uint32_t PixelFor(uint32_t rgb, uint32_t redMask, uint32_t greenMask, uint32_t b
   return Channel(rgb >> 16, redMask) | Channel(rgb >> 8, greenMask) | Channel(rgb, blueMask);
 }
 
+void ConvertChanged(const uint8_t* picture, uint8_t* shown, uint32_t* out, std::size_t count) {
+  const uint32_t* palette = kPalette.data();
+  std::size_t i = 0;
+  // Eight pixels at a time: most of a frame is what the previous one showed.
+  for (; i + 8 <= count; i += 8) {
+    uint64_t now, before;
+    std::memcpy(&now, picture + i, 8);
+    std::memcpy(&before, shown + i, 8);
+    if (now == before) continue;
+    std::memcpy(shown + i, &now, 8);
+    for (std::size_t k = i; k < i + 8; ++k) out[k] = palette[picture[k]];
+  }
+  for (; i < count; ++i) {
+    shown[i] = picture[i];
+    out[i] = palette[picture[i]];
+  }
+}
+
 template <typename T>
 void CopyScaled(const T* pixels, int stride, int columns, int rows, int scale, void* out, int outPitch) {
   auto* bytes = static_cast<uint8_t*>(out);

@@ -507,14 +507,28 @@ class WindowThread {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
                         static_cast<std::ptrdiff_t>(place.x) * 4;
-      // Straight into the surface: no second picture-sized buffer to keep resident.
+      // Straight into the surface. Above scale 1 it keeps what the last present wrote, so only what
+      // changed since is converted; a new surface, size or place is converted whole. (At 1 the page
+      // converts in a tenth of a millisecond: no copy of it is kept resident for that.)
+      const Shown now{surface, surface->w, surface->h, surface->pitch, place};
+      const bool same = place.scale > 1 && shownValid_ && now == shownOn_;
+      const size_t count = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+      if (!same && place.scale > 1) shown_.assign(picture, picture + count);
+      if (place.scale == 1 && !shown_.empty()) std::vector<uint8_t>().swap(shown_);
       for (int y = 0; y < rows; ++y) {
-        IndicesToXrgb(picture + static_cast<std::ptrdiff_t>(y) * size.width,
-                      reinterpret_cast<uint32_t*>(corner + static_cast<std::ptrdiff_t>(y) * surface->pitch),
-                      static_cast<size_t>(columns));
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * size.width;
+        auto* out = reinterpret_cast<uint32_t*>(corner + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        if (same) {
+          present::ConvertChanged(picture + row, shown_.data() + row, out, static_cast<size_t>(columns));
+        } else {
+          IndicesToXrgb(picture + row, out, static_cast<size_t>(columns));
+        }
       }
+      shownOn_ = now;
+      shownValid_ = place.scale > 1;
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
+      shownValid_ = false;
       if (!PresentIndexed(surface, place, picture)) return;
     }
     SDL_UpdateWindowSurface(window_);
@@ -591,6 +605,7 @@ class WindowThread {
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) {
+      shownValid_ = false;  // a resize may bring a new surface at the old address
       SharedState().dirty.store(true, std::memory_order_release);
       TellPlacement();
     }
@@ -627,6 +642,16 @@ class WindowThread {
   // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
   record::Recording recording_;
   std::vector<uint8_t> picture_;
+  // What the window surface holds: the picture last converted into it, and where.
+  struct Shown {
+    SDL_Surface* surface;
+    int width, height, pitch;
+    present::Placement place;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<uint8_t> shown_;
+  Shown shownOn_{};
+  bool shownValid_ = false;
   std::unique_ptr<text::Typefaces> faces_;
 };
 

@@ -2,8 +2,11 @@
 // window of any size, pixel values in a visual's channel masks, and the scaled copy.
 #include "display/present.h"
 
+#include "display/core.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -125,6 +128,32 @@ TEST(Present, ScaledCopyOfAPartWritesThatPartOnly) {
   std::vector<uint16_t> scaled(4 * 4, 0xEE);  // 2 x 2 of it at scale 2
   pr::CopyScaled(picture + 1, 3, 2, 2, 2, scaled.data(), 4 * 2);
   EXPECT_EQ(scaled, (std::vector<uint16_t>{2, 2, 3, 3, 2, 2, 3, 3, 5, 5, 6, 6, 5, 5, 6, 6}));
+}
+
+}  // namespace
+
+namespace {
+
+namespace pr = display::present;
+
+// Only what changed is converted: pixels outside the changed blocks of eight keep what `out` held
+// (the last few, fewer than eight, are converted always), and `shown` becomes the picture.
+TEST(Present, ConvertChangedConvertsOnlyWhatChanged) {
+  const struct {
+    const char* what;
+    std::size_t changed;  // the one pixel that differs from what is shown, or none
+  } cases[] = {{"nothing changed", SIZE_MAX}, {"in a block of eight", 3}, {"in the tail", 17}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> shown(19, 7), picture(19, 7);
+    std::vector<uint32_t> out(19, 0xEEEEEE);  // stands for the conversion of what is shown
+    if (c.changed != SIZE_MAX) picture[c.changed] = 15;
+    pr::ConvertChanged(picture.data(), shown.data(), out.data(), out.size());
+    EXPECT_EQ(shown, picture) << c.what;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const bool converted = i >= 16 || (c.changed != SIZE_MAX && i / 8 == c.changed / 8);
+      EXPECT_EQ(out[i], converted ? display::kPalette[picture[i]] : 0xEEEEEEu) << c.what << ", pixel " << i;
+    }
+  }
 }
 
 }  // namespace
