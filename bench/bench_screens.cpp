@@ -58,7 +58,8 @@ void ReplayAt(benchmark::State& state, double scale, std::vector<int> pages, boo
     if (whole) {
       display::IndicesToXrgb(picture.data(), xrgb.data(), xrgb.size());
     } else {
-      display::present::ConvertChanged(picture.data(), shown.data(), xrgb.data(), xrgb.size());
+      display::present::ConvertChanged(picture.data(), shown.data(), xrgb.data(), xrgb.size(),
+                                       display::kPalette.data());
     }
     benchmark::DoNotOptimize(xrgb.data());
   }

@@ -78,8 +78,8 @@ uint32_t PixelFor(uint32_t rgb, uint32_t redMask, uint32_t greenMask, uint32_t b
   return Channel(rgb >> 16, redMask) | Channel(rgb >> 8, greenMask) | Channel(rgb, blueMask);
 }
 
-void ConvertChanged(const uint8_t* picture, uint8_t* shown, uint32_t* out, std::size_t count) {
-  const uint32_t* palette = kPalette.data();
+void ConvertChanged(const uint8_t* picture, uint8_t* shown, uint32_t* out, std::size_t count,
+                    const uint32_t* palette) {
   std::size_t i = 0;
   // Eight pixels at a time: most of a frame is what the previous one showed.
   for (; i + 8 <= count; i += 8) {

@@ -46,11 +46,12 @@ bool PagePoint(const Placement& placement, int x, int y, int& pageX, int& pageY)
 // narrowed) to its mask's width by repeating its bits, so 0x00 and 0xFF stay black and full.
 uint32_t PixelFor(uint32_t rgb, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 
-// Converts through the palette, into `out`, the pixels of `picture` that differ from `shown`, and
-// makes `shown` the picture: `out` holds the conversion of `shown` before the call. Compared in
-// blocks of eight (the last count % 8 pixels are converted always), so a frame that changed little
-// costs little; `count` pixels.
-void ConvertChanged(const uint8_t* picture, uint8_t* shown, uint32_t* out, std::size_t count);
+// Converts through `palette` (256 pixel values), into `out`, the pixels of `picture` that differ
+// from `shown`, and makes `shown` the picture: `out` holds the conversion of `shown` before the
+// call. Compared in blocks of eight (the last count % 8 pixels are converted always), so a frame
+// that changed little costs little; `count` pixels.
+void ConvertChanged(const uint8_t* picture, uint8_t* shown, uint32_t* out, std::size_t count,
+                    const uint32_t* palette);
 
 // Copies `columns` x `rows` pixels of a picture of T whose rows are `stride` pixels apart into `out`
 // at `scale`: each pixel becomes a scale x scale block. outPitch is in bytes.

@@ -519,7 +519,8 @@ class WindowThread {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * size.width;
         auto* out = reinterpret_cast<uint32_t*>(corner + static_cast<std::ptrdiff_t>(y) * surface->pitch);
         if (same) {
-          present::ConvertChanged(picture + row, shown_.data() + row, out, static_cast<size_t>(columns));
+          present::ConvertChanged(picture + row, shown_.data() + row, out, static_cast<size_t>(columns),
+                                  kPalette.data());
         } else {
           IndicesToXrgb(picture + row, out, static_cast<size_t>(columns));
         }

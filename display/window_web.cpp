@@ -7,6 +7,7 @@
 #include "display/cp1252.h"
 #include "display/describe.h"
 #include "display/input.h"
+#include "display/present.h"
 #include "display/record.h"
 #include "display/text.h"
 
@@ -70,6 +71,7 @@ std::vector<uint32_t> rgba(static_cast<size_t>(display::kWidth) * display::kHeig
 int fineWidth = display::kWidth, fineHeight = display::kHeight;
 display::record::Recording recording;
 std::vector<uint8_t> fine;
+std::vector<uint8_t> fineShown;  // what fineRgba shows, as palette indices
 std::vector<uint32_t> fineRgba;
 
 // Up to six times the page on each side (a 4K screen's width): beyond it the canvas is stretched.
@@ -113,7 +115,14 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
     // One thread here: the program's own fonts serve the replay too.
     display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight},
                             display::text::ProgramTypefaces());
-    for (size_t i = 0; i < fine.size(); ++i) fineRgba[i] = canvasPalette[fine[i]];
+    // Only what changed since the last repaint (fineRgba keeps it); all of it at a new size.
+    if (fineShown.size() != fine.size()) {
+      fineShown = fine;
+      for (size_t i = 0; i < fine.size(); ++i) fineRgba[i] = canvasPalette[fine[i]];
+    } else {
+      display::present::ConvertChanged(fine.data(), fineShown.data(), fineRgba.data(), fine.size(),
+                                       canvasPalette.data());
+    }
   }
   return rgba.data();
 }
@@ -125,6 +134,7 @@ EMSCRIPTEN_KEEPALIVE void tp_web_fine(int width, int height) {
   fineHeight = std::clamp(height, display::kHeight, display::kHeight * kMostFine);
   if (fineWidth == display::kWidth && fineHeight == display::kHeight) {
     std::vector<uint8_t>().swap(fine);
+    std::vector<uint8_t>().swap(fineShown);
     std::vector<uint32_t>().swap(fineRgba);
   }
   dirty = true;

@@ -147,7 +147,7 @@ TEST(Present, ConvertChangedConvertsOnlyWhatChanged) {
     std::vector<uint8_t> shown(19, 7), picture(19, 7);
     std::vector<uint32_t> out(19, 0xEEEEEE);  // stands for the conversion of what is shown
     if (c.changed != SIZE_MAX) picture[c.changed] = 15;
-    pr::ConvertChanged(picture.data(), shown.data(), out.data(), out.size());
+    pr::ConvertChanged(picture.data(), shown.data(), out.data(), out.size(), display::kPalette.data());
     EXPECT_EQ(shown, picture) << c.what;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const bool converted = i >= 16 || (c.changed != SIZE_MAX && i / 8 == c.changed / 8);
