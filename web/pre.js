@@ -74,7 +74,12 @@
     if (width === fineSize[0] && height === fineSize[1]) return;
     fineSize = [width, height];
     status.fineSize = fineSize;
-    if (running) Module["_tp_web_fine"](width, height);
+    if (running && status.firstPicture) Module["_tp_web_fine"](width, height);
+  }
+  // The first picture comes at the page's own size, as fast as it can; the picture in device pixels
+  // follows at the next animation frame (the fonts at the new sizes cost a few tens of milliseconds).
+  function askFine() {
+    if (fineSize[0] !== W || fineSize[1] !== H) Module["_tp_web_fine"](fineSize[0], fineSize[1]);
   }
   // Exact device pixels where the browser tells them (Chrome, Firefox) and they agree with the CSS
   // size times the ratio (an emulated ratio is not in them); otherwise that product.
@@ -121,6 +126,7 @@
     if (!status.firstPicture) {
       status.firstPicture = performance.now();
       setTimeout(showWaiting, 0);
+      askFine();
     }
   };
 
@@ -266,7 +272,7 @@
 
   Module["tpOpen"] = function() {
     running = true;
-    if (fineSize[0] !== W || fineSize[1] !== H) Module["_tp_web_fine"](fineSize[0], fineSize[1]);
+    if (status.firstPicture) askFine();
   };
 
   Module["tpClose"] = function() {
