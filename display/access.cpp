@@ -2,6 +2,7 @@
 #include "display/access.h"
 
 #include "display/cp1252.h"
+#include "display/present.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +14,13 @@ namespace display::access {
 
 Extents InWindow(const Box& box, const Placement& placement) {
   if (box.Empty()) return Extents{};
-  const int scale = placement.scale < 1 ? 1 : placement.scale;
-  return Extents{box.left * scale + placement.offsetX, box.top * scale + placement.offsetY,
-                 (box.right - box.left + 1) * scale, (box.bottom - box.top + 1) * scale};
+  // The box's scaled edges, as the picture draws them (display/record.h).
+  const present::PictureSize size = present::SizeAt(placement.scale);
+  const auto column = [&](int x) { return static_cast<int>(int64_t{x} * size.width / kWidth); };
+  const auto row = [&](int y) { return static_cast<int>(int64_t{y} * size.height / kHeight); };
+  const int left = column(box.left), top = row(box.top);
+  return Extents{left + placement.offsetX, top + placement.offsetY, column(box.right + 1) - left,
+                 row(box.bottom + 1) - top};
 }
 
 Extents OnScreen(const Box& box, const Placement& placement) {

@@ -10,13 +10,14 @@
 namespace display::access {
 
 // Where the window shows the page: the origin of its client area on the screen, the page's scale
-// (each page pixel an s x s block) and the offset of the picture inside the client area.
+// (present::PlaceIn's: a page pixel covers about s x s window pixels) and the offset of the picture
+// inside the client area.
 struct Placement {
   int windowX = 0;
   int windowY = 0;
   int windowWidth = kWidth;
   int windowHeight = kHeight;
-  int scale = 1;
+  double scale = 1;
   int offsetX = 0;
   int offsetY = 0;
 

@@ -208,7 +208,7 @@ void Recorder::TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y) {
   xButtonPending_ = false;
 }
 
-void Recorder::Place(int scale, int width, int height) {
+void Recorder::Place(double scale, int width, int height) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
   placement_ = present::PlaceIn(width, height, scale_);

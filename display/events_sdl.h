@@ -78,7 +78,7 @@ class Recorder {
 
   // The desktop's scale and the window's client size: mouse positions go through the placement of
   // the picture in the window (present::PlaceIn), which each size change taken later moves.
-  void Place(int scale, int width, int height);
+  void Place(double scale, int width, int height);
 
   // Shift and Ctrl from SDL's modifier state (when the window gains the focus, and at the start).
   void TrackModifiers(uint16_t mod);
@@ -95,7 +95,7 @@ class Recorder {
   void Track(uint16_t mod);
 
   std::mutex lock_;
-  int scale_ = 1;
+  double scale_ = 1;
   present::Placement placement_;
   uint16_t buttons_ = 0;
   bool shift_ = false;

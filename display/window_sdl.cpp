@@ -8,6 +8,7 @@
 #include "display/events_sdl.h"
 #include "display/present.h"
 #include "display/present_x11.h"
+#include "display/record.h"
 #include "display/screen_x11.h"
 #include "display/window_sdl_shared.h"
 
@@ -364,8 +365,9 @@ class WindowThread {
     }
     scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
                                extents.top + extents.bottom);
-    if (scale_ > 1) SDL_SetWindowSize(window_, kWidth * scale_, kHeight * scale_);
-    const x11::Rect frame = x11::FramePlace(usable_, kWidth * scale_, kHeight * scale_, extents);
+    const present::PictureSize size = present::SizeAt(scale_);
+    if (scale_ > 1) SDL_SetWindowSize(window_, size.width, size.height);
+    const x11::Rect frame = x11::FramePlace(usable_, size.width, size.height, extents);
     // The frame's top-left, as a window manager takes the position of a window it maps (the default
     // gravity); without a window manager there is no frame and this is the window's own.
     XMoveWindow(xDisplay_, window, frame.x, frame.y);
@@ -507,53 +509,88 @@ class WindowThread {
     }
   }
 
-  // Copies the visible page and puts it on the window, converting through the palette. The picture
-  // follows the window's real size, whatever a window manager or another client made it.
+  // The visible page as the picture at the placement's scale: the page itself at 1; above it, the
+  // page's recorded calls replayed at the screen's resolution (display/record.h), copied under the
+  // page lock and drawn outside it, so the program's thread waits only for the copy.
+  const uint8_t* Picture(const present::Placement& place) {
+    if (place.scale == 1) {
+      CopyVisiblePage(page_.data());
+      return page_.data();
+    }
+    {
+      std::lock_guard lock(PageLock());
+      record::CopyOf(VisiblePage(), recording_);
+      // A page drawn over too often without a clear: its pixels, scaled, are all there is.
+      if (!recording_.complete) std::memcpy(page_.data(), PagePixels(VisiblePage()), page_.size());
+    }
+    const present::PictureSize size = present::SizeAt(place.scale);
+    picture_.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+    if (!faces_) faces_ = std::make_unique<text::Typefaces>();
+    record::Replay(recording_, page_.data(), Canvas{picture_.data(), size.width, size.height}, *faces_);
+    return picture_.data();
+  }
+
+  // Puts the visible page on the window, converting through the palette. The picture follows the
+  // window's real size, whatever a window manager or another client made it.
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
-    CopyVisiblePage(page_.data());
     if (xPresenter_ != nullptr) {
       int width = kWidth, height = kHeight;
       SDL_GetWindowSize(window_, &width, &height);
-      xPresenter_->Present(page_.data(), present::PlaceIn(width, height, scale_), width, height);
+      const present::Placement place = present::PlaceIn(width, height, scale_);
+      xPresenter_->Present(Picture(place), place, width, height);
       SharedState().presents.fetch_add(1, std::memory_order_release);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
     if (surface == nullptr) return;
     const present::Placement place = present::PlaceIn(surface->w, surface->h, scale_);
-    // The page pixels that fit: all of them, but for a window smaller than the page at scale 1.
-    const int columns = std::min(kWidth, (surface->w - place.x) / place.scale);
-    const int rows = std::min(kHeight, (surface->h - place.y) / place.scale);
+    const present::PictureSize size = present::SizeAt(place.scale);
+    const uint8_t* picture = Picture(place);
+    // The picture's pixels that fit: all of them, but for a window smaller than the page at scale 1.
+    const int columns = std::min(size.width, surface->w - place.x);
+    const int rows = std::min(size.height, surface->h - place.y);
     ClearAround(surface, place, columns, rows);
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
                         static_cast<std::ptrdiff_t>(place.x) * 4;
-      if (place.scale == 1) {  // straight into the surface: no second page-sized buffer to keep resident
-        for (int y = 0; y < rows; ++y) {
-          IndicesToXrgb(page_.data() + y * kWidth, reinterpret_cast<uint32_t*>(corner + y * surface->pitch),
-                        static_cast<size_t>(columns));
+      // Straight into the surface. Above scale 1 it keeps what the last present wrote, so only what
+      // changed since is converted; a new surface, size or place is converted whole. (At 1 the page
+      // converts in a tenth of a millisecond: no copy of it is kept resident for that.)
+      const Shown now{surface, surface->w, surface->h, surface->pitch, place};
+      const bool same = place.scale > 1 && shownValid_ && now == shownOn_;
+      const size_t count = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+      if (!same && place.scale > 1) shown_.assign(picture, picture + count);
+      if (place.scale == 1 && !shown_.empty()) std::vector<uint8_t>().swap(shown_);
+      for (int y = 0; y < rows; ++y) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * size.width;
+        auto* out = reinterpret_cast<uint32_t*>(corner + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        if (same) {
+          present::ConvertChanged(picture + row, shown_.data() + row, out, static_cast<size_t>(columns),
+                                  kPalette.data());
+        } else {
+          IndicesToXrgb(picture + row, out, static_cast<size_t>(columns));
         }
-      } else {
-        xrgb_.resize(static_cast<size_t>(kWidth) * kHeight);
-        IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
-        present::CopyScaled(xrgb_.data(), kWidth, columns, rows, place.scale, corner, surface->pitch);
       }
+      shownOn_ = now;
+      shownValid_ = place.scale > 1;
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-      if (!PresentIndexed(surface, place)) return;
+      shownValid_ = false;
+      if (!PresentIndexed(surface, place, picture)) return;
     }
     SDL_UpdateWindowSurface(window_);
     if (SharedState().keepImages.load(std::memory_order_relaxed)) KeepImage(surface);
     SharedState().presents.fetch_add(1, std::memory_order_release);
   }
 
-  // Black around the picture: a new window surface holds whatever its memory held.
+  // Black around the picture (`columns` x `rows` of it shown): a new window surface holds whatever
+  // its memory held.
   static void ClearAround(SDL_Surface* surface, const present::Placement& place, int columns, int rows) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const int right = place.x + columns * place.scale, bottom = place.y + rows * place.scale;
+    const int right = place.x + columns, bottom = place.y + rows;
     const SDL_Rect bands[] = {{0, 0, surface->w, place.y},
                               {0, bottom, surface->w, surface->h - bottom},
                               {0, place.y, place.x, bottom - place.y},
@@ -565,14 +602,14 @@ class WindowThread {
 
   // Any other surface format: an 8-bit surface with the palette, blitted (converted and clipped)
   // by SDL.
-  bool PresentIndexed(SDL_Surface* surface, const present::Placement& place) {
-    if (indexed_ != nullptr && indexed_->w != kWidth * place.scale) {
+  bool PresentIndexed(SDL_Surface* surface, const present::Placement& place, const uint8_t* picture) {
+    const present::PictureSize size = present::SizeAt(place.scale);
+    if (indexed_ != nullptr && (indexed_->w != size.width || indexed_->h != size.height)) {
       SDL_FreeSurface(indexed_);
       indexed_ = nullptr;
     }
     if (indexed_ == nullptr) {
-      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth * place.scale, kHeight * place.scale, 8,
-                                                SDL_PIXELFORMAT_INDEX8);
+      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 8, SDL_PIXELFORMAT_INDEX8);
       if (indexed_ == nullptr) return false;
       std::array<SDL_Color, 256> colours;
       for (int i = 0; i < 256; ++i) {
@@ -581,7 +618,7 @@ class WindowThread {
       }
       SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
     }
-    present::CopyScaled(page_.data(), kWidth, kWidth, kHeight, place.scale, indexed_->pixels, indexed_->pitch);
+    present::CopyScaled(picture, size.width, size.width, size.height, 1, indexed_->pixels, indexed_->pitch);
     SDL_Rect at{place.x, place.y, indexed_->w, indexed_->h};
     return SDL_BlitSurface(indexed_, nullptr, surface, &at) == 0;
   }
@@ -618,6 +655,7 @@ class WindowThread {
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) {
+      shownValid_ = false;  // a resize may bring a new surface at the old address
       SharedState().dirty.store(true, std::memory_order_release);
       TellPlacement();
     }
@@ -644,13 +682,27 @@ class WindowThread {
   Display* xDisplay_ = nullptr;
   std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
-  int scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
+  double scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
   x11::ScreenFacts facts_;
   x11::Rect usable_;     // the room the window opens in
   bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  std::vector<uint32_t> xrgb_;  // the converted page before scaling, only when scaled
+  // Above scale 1: the visible page's calls, and the picture they replay into with fonts of the
+  // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
+  record::Recording recording_;
+  std::vector<uint8_t> picture_;
+  // What the window surface holds: the picture last converted into it, and where.
+  struct Shown {
+    SDL_Surface* surface;
+    int width, height, pitch;
+    present::Placement place;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<uint8_t> shown_;
+  Shown shownOn_{};
+  bool shownValid_ = false;
+  std::unique_ptr<text::Typefaces> faces_;
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth openbox bspwm xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace desktop-file-utils
   # sway and grim: the Wayland-only end-to-end test; SDL's Wayland driver draws through Mesa's EGL
   sway grim libegl-mesa0 libgl1-mesa-dri
+  # tesseract: the masses read from the window at 200 %
+  tesseract-ocr
   valgrind
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db

@@ -34,6 +34,8 @@ TEST(AccessExtents, PageBoxesThroughScaleOffsetAndWindowPosition) {
        Extents{512, 312, 66, 80}, Extents{522, 332, 66, 80}},
       {"a picture centred in a larger window", Box{0, 0, 639, 479}, Placement{0, 0, 1400, 1000, 2, 60, 20},
        Extents{60, 20, 1280, 960}, Extents{60, 20, 1280, 960}},
+      {"at 150 %: the box's scaled edges", Box{256, 156, 288, 195}, Placement{10, 20, 960, 720, 1.5, 0, 0},
+       Extents{384, 234, 49, 60}, Extents{394, 254, 49, 60}},
       {"an empty box stays empty", Box{5, 5, 4, 4}, Placement{100, 100, 640, 480, 1, 0, 0}, Extents{}, Extents{}},
   };
   for (const MappingCase& c : cases) {

@@ -54,7 +54,8 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
   });
   assert.equal(facts.title, "TABELUL PERIODIC AL LUI MENDELEEV");
   assert.equal(facts.background, "rgb(0, 0, 0)");
-  assert.deepEqual([facts.canvases, facts.width, facts.height], [1, 640, 480]);
+  // The program's 640 x 480 canvas, and over it the one that shows it in device pixels.
+  assert.deepEqual([facts.canvases, facts.width, facts.height], [2, 640, 480]);
   assert.equal(facts.rendering, "pixelated");
   // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1 would fill only 80 % of
   // it, so the picture is as large as fits beside the help line, 4:3. A larger window: scale 2.
