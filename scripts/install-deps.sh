@@ -13,6 +13,7 @@ packages=(
   # sway and grim: the Wayland-only end-to-end test; SDL's Wayland driver draws through Mesa's EGL
   sway grim libegl-mesa0 libgl1-mesa-dri
   valgrind
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )
