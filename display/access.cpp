@@ -55,4 +55,73 @@ void ChooseSessionBus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 0);
 }
 
+uint64_t KeyHold::Key(uint16_t keycode, bool press, Clock::time_point now) {
+  std::lock_guard guard(lock_);
+  const uint64_t key = nextKey_++;
+  judged_.push_back(Judged{key, keycode, press, Verdicts::kPending, now + bound_});
+  held_.push_back(Held{key, false, nullptr});
+  holding_.store(true, std::memory_order_release);
+  return key;
+}
+
+void KeyHold::Input(bool ofKey, std::function<void()> action) {
+  std::lock_guard guard(lock_);
+  if (held_.empty()) {
+    if (!(ofKey && dropping_)) action();
+    return;
+  }
+  held_.push_back(Held{0, ofKey, std::move(action)});
+}
+
+void KeyHold::Verdict(uint64_t key, bool consumed) {
+  std::lock_guard guard(lock_);
+  Judged* judged = Find(key);
+  if (judged == nullptr || judged->verdict != Verdicts::kPending) return;
+  judged->verdict = consumed ? Verdicts::kConsumed : Verdicts::kPassed;
+  Flush();
+}
+
+std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now) {
+  std::lock_guard guard(lock_);
+  for (Judged& judged : judged_) {
+    if (judged.verdict == Verdicts::kPending && judged.deadline <= now) judged.verdict = Verdicts::kPassed;
+  }
+  Flush();
+  std::optional<Clock::time_point> next;
+  for (const Judged& judged : judged_) {
+    if (judged.verdict == Verdicts::kPending && (!next || judged.deadline < *next)) next = judged.deadline;
+  }
+  return next;
+}
+
+KeyHold::Judged* KeyHold::Find(uint64_t key) {
+  for (Judged& judged : judged_) {
+    if (judged.key == key) return &judged;
+  }
+  return nullptr;
+}
+
+void KeyHold::Flush() {
+  while (!held_.empty()) {
+    Held& next = held_.front();
+    if (next.key != 0) {
+      const Judged& judged = judged_.front();  // keys leave both queues in the same order
+      if (judged.verdict == Verdicts::kPending) break;
+      const bool consumed = judged.verdict == Verdicts::kConsumed;
+      if (judged.press) {
+        dropping_ = consumed;
+        if (consumed) consumedPresses_.insert(judged.keycode);
+      } else {
+        // The program never saw this key go down, so it must not see it come up either.
+        dropping_ = consumed || consumedPresses_.erase(judged.keycode) > 0;
+      }
+      judged_.pop_front();
+    } else if (!(next.ofKey && dropping_)) {
+      next.action();
+    }
+    held_.pop_front();
+  }
+  holding_.store(!held_.empty(), std::memory_order_release);
+}
+
 }  // namespace display::access
