@@ -17,8 +17,9 @@ import re
 import sys
 import time
 
-# The utterance in quotes, then what Orca may add: the voice's settings in braces, or its name.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*\{.*\}|\s+voice=\S+)?\s*$")
+# The utterance in quotes, then what Orca may add: the voice's settings (in braces, or a list of
+# them in brackets), or the voice's name.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*\{.*\}|\s*\[.*\]|\s+voice=\S+)?\s*$")
 
 
 def utterances(path, start):
