@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ namespace {
 
 // How long the desktop may take to say whether accessibility is wanted (toolkits wait about as long).
 constexpr int kAskTimeoutMs = 2000;
+// How long a key waits for the screen reader's verdict before the program gets it anyway: the
+// screen reader answers in milliseconds, but a consumed key let through may end the program.
+constexpr auto kKeyBound = std::chrono::milliseconds(1000);
 // How long closing the window waits for the bridge's thread before leaving it to the process's end.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
@@ -457,6 +461,34 @@ void RemoveListener(guint id) {
   tree.listeners.erase(found);
 }
 
+// The key event listeners (atk-bridge's): every key goes to them before the program sees it.
+struct KeyListener {
+  AtkKeySnoopFunc listener = nullptr;
+  gpointer data = nullptr;
+};
+std::map<guint, KeyListener> keyListeners;  // the bridge's thread
+std::atomic<bool> hearing{false};           // listeners are there and the loop serves them
+
+gboolean Announce(gpointer);
+
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+  if (listener == nullptr) return 0;
+  const guint id = tree.nextListener++;
+  keyListeners[id] = KeyListener{listener, data};
+  hearing.store(true, std::memory_order_release);
+  // The key listener is the bridge's last hook: it hears our signals from now on.
+  GSource* source = g.g_idle_source_new();
+  g.g_source_set_callback(source, Announce, nullptr, nullptr);
+  g.g_source_attach(source, g.g_main_context_default());
+  g.g_source_unref(source);
+  return id;
+}
+
+void RemoveKeyListener(guint id) {
+  keyListeners.erase(id);
+  if (keyListeners.empty()) hearing.store(false, std::memory_order_release);
+}
+
 AtkObject* Root() { return tree.application; }
 const gchar* ToolkitName() { return "tabelul-periodic"; }
 const gchar* ToolkitVersion() { return "1"; }
@@ -505,6 +537,8 @@ void MakeTypes() {
   auto* util = static_cast<AtkUtilClass*>(g.g_type_class_ref(g.atk_util_get_type()));
   util->add_global_event_listener = AddListener;
   util->remove_global_event_listener = RemoveListener;
+  util->add_key_event_listener = AddKeyListener;
+  util->remove_key_event_listener = RemoveKeyListener;
   util->get_root = Root;
   util->get_toolkit_name = ToolkitName;
   util->get_toolkit_version = ToolkitVersion;
@@ -613,14 +647,91 @@ gboolean Update(gpointer) {
 // Tells the frame's activation as GTK's windows do: the state and the window's own signal.
 bool shownActive = false;  // the bridge's thread: what the frame last told
 
+// The focused object follows, as in a GTK window: a screen reader speaks the window, then the focus.
+void TellActivation(bool active) {
+  shownActive = active;
+  if (!active && tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
+  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
+  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  if (active && tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+}
+
 gboolean UpdateActivation(gpointer) {
   activationPending.store(false, std::memory_order_release);
   const bool active = windowActive.load(std::memory_order_acquire);
-  if (active == shownActive) return G_SOURCE_REMOVE;
-  shownActive = active;
-  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
-  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  if (active != shownActive) TellActivation(active);
   return G_SOURCE_REMOVE;
+}
+
+// The bridge hooks its listeners in only once the registry has answered it, on the loop: what was
+// told before went unheard, so the window's activation and focus are told again.
+gboolean Announce(gpointer) {
+  if (windowActive.load(std::memory_order_acquire)) TellActivation(true);
+  return G_SOURCE_REMOVE;
+}
+
+// --- Keys --------------------------------------------------------------------------------------------
+// The window thread holds each key (KeyHold) and queues it here; the bridge's loop asks the listeners
+// and gives the verdict. A keeper thread lets through the keys whose verdict is overdue.
+
+KeyHold hold(kKeyBound);
+
+struct Asked {
+  uint64_t number = 0;
+  KeyStroke stroke;
+};
+
+std::mutex judgeLock;
+std::condition_variable judgeSignal;
+std::deque<Asked> asked;         // under judgeLock: keys for the listeners, oldest first
+uint64_t keysAsked = 0;          // under judgeLock: counts them, so that the keeper misses none
+bool keysClosed = false;         // under judgeLock: Stop was called; no keeper starts any more
+std::thread keeper;              // under judgeLock
+std::atomic<bool> judgePending{false};
+
+gboolean JudgeKeys(gpointer) {
+  judgePending.store(false, std::memory_order_release);
+  for (;;) {
+    Asked next;
+    {
+      std::lock_guard lock(judgeLock);
+      if (asked.empty()) break;
+      next = std::move(asked.front());
+      asked.pop_front();
+    }
+    AtkKeyEventStruct event{};
+    event.type = next.stroke.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = next.stroke.state;
+    event.keyval = next.stroke.keysym;
+    event.length = static_cast<gint>(next.stroke.text.size());
+    event.string = next.stroke.text.data();
+    event.keycode = next.stroke.keycode;
+    event.timestamp = next.stroke.time;
+    // As GTK does: every listener hears the key; one that consumes it keeps it from the program. A
+    // listener may remove itself while it is called.
+    const std::map<guint, KeyListener> listeners = keyListeners;
+    bool consumed = false;
+    for (const auto& [id, listener] : listeners) consumed = listener.listener(&event, listener.data) != FALSE || consumed;
+    hold.Verdict(next.number, consumed);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The keeper: wakes at the next deadline of a held key, or when a key is asked about.
+void Keep() {
+  std::unique_lock lock(judgeLock);
+  while (!keysClosed) {
+    const uint64_t seen = keysAsked;
+    lock.unlock();
+    const std::optional<KeyHold::Clock::time_point> next = hold.Expire(KeyHold::Clock::now());
+    lock.lock();
+    const auto woken = [&] { return keysClosed || keysAsked != seen; };
+    if (next) {
+      judgeSignal.wait_until(lock, *next, woken);
+    } else {
+      judgeSignal.wait(lock, woken);
+    }
+  }
 }
 
 // --- The thread --------------------------------------------------------------------------------------
@@ -736,7 +847,48 @@ void Described() {
   OnLoop(Update);
 }
 
+KeyHold& Keys() { return hold; }
+
+bool HearsKeys() { return hearing.load(std::memory_order_acquire); }
+
+void JudgeKey(uint64_t number, const KeyStroke& stroke) {
+  bool closed = false;
+  {
+    std::lock_guard lock(judgeLock);
+    closed = keysClosed;
+    if (!closed) {
+      asked.push_back(Asked{number, stroke});
+      ++keysAsked;
+      if (!keeper.joinable()) keeper = std::thread(Keep);
+    }
+  }
+  if (closed) {
+    hold.Verdict(number, false);
+    return;
+  }
+  judgeSignal.notify_all();
+  std::lock_guard lock(gate);
+  // Without a loop to serve it the key waits for its deadline, like one the listeners do not answer.
+  if (serving && !judgePending.exchange(true, std::memory_order_acq_rel)) OnLoop(JudgeKeys);
+}
+
+// Lets every held key through and ends the keeper (the program's thread, from Stop).
+void CloseKeys() {
+  std::thread ending;
+  {
+    std::lock_guard lock(judgeLock);
+    keysClosed = true;
+    asked.clear();
+    ending = std::move(keeper);
+  }
+  hearing.store(false, std::memory_order_release);
+  judgeSignal.notify_all();
+  if (ending.joinable()) ending.join();
+  hold.Expire(KeyHold::Clock::time_point::max());
+}
+
 void Stop() {
+  CloseKeys();
   if (!bridgeThread.joinable()) return;
   {
     std::lock_guard lock(gate);
