@@ -374,6 +374,7 @@ class WindowThread {
     if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
       xDisplay_ = wm.info.x11.display;
       xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
+      x11::LeadOwnGroup(xDisplay_, wm.info.x11.window);
     }
     return true;
   }
