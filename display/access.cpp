@@ -35,6 +35,54 @@ std::string CellDescription(const DescribedCell& cell) {
   return description;
 }
 
+namespace {
+
+// A count of things in Romanian: "1 proton", "19 protoni", "20 de protoni" ("de" from 20 on, and
+// again after each hundred's 20, as in "120 de protoni" but "101 protoni").
+std::string Count(long n, const char* one, const char* many) {
+  if (n == 1) return "1 " + std::string(one);
+  const long rest = n % 100;
+  const bool de = n >= 20 && (rest == 0 || rest >= 20);
+  return std::to_string(n) + (de ? " de " : " ") + many;
+}
+
+// The number a text shows before its last word ("  26 +"), or -1.
+long LeadingNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  const size_t end = text.find(' ', first);
+  if (first == std::string_view::npos || end == std::string_view::npos || end == first) return -1;
+  long n = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    n = n * 10 + (text[i] - '0');
+  }
+  return n;
+}
+
+// The configuration line: subshells such as "1S2" joined by "+", nothing else.
+bool IsConfiguration(std::string_view text) {
+  if (text.empty() || text.front() < '1' || text.front() > '9') return false;
+  for (const char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || c == '+' || c == 'S' || c == 'P' || c == 'D' || c == 'F';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ElementTextDescription(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return "";
+  const std::string_view shown = text.substr(0, last + 1);
+  const long n = LeadingNumber(shown);
+  if (n >= 0 && shown.ends_with(" +")) return Count(n, "proton", "protoni");
+  if (n >= 0 && shown.ends_with(" N")) return Count(n, "neutron", "neutroni");
+  // Written as UTF-8 bytes: the screens' code page has no s with comma below nor a with breve.
+  if (IsConfiguration(shown)) return "configura\xC8\x9Bia electronic\xC4\x83 " + std::string(shown);
+  return "";
+}
+
 bool NamesABus(const char* address) {
   return address != nullptr && *address != '\0' && std::strcmp(address, kNoSessionBus) != 0;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace display::access {
 
@@ -50,6 +51,11 @@ std::string CellName(const DescribedCell& cell);
 
 // A cell's accessible description, UTF-8: the atomic number and the mass as the cell shows them.
 std::string CellDescription(const DescribedCell& cell);
+
+// What a text of the element screen means where it is cryptic, UTF-8 Romanian: the nucleus's
+// "  26 +" is "26 de protoni", "  30 N" "30 de neutroni", the configuration line "configurația
+// electronică 1S2+2S2+...". Empty for the texts that say what they are.
+std::string ElementTextDescription(std::string_view text);
 
 // The session bus address that stands for "no bus": set when the user's session has none, so that
 // libdbus (in SDL) does not launch one, and read by the bridge as "do not ask".

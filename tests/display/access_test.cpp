@@ -182,3 +182,29 @@ TEST(AccessKeyHold, ExpireNamesTheNextDeadline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AccessNames, CrypticTextsOfTheElementScreenAreDescribedInRomanian) {
+  const struct {
+    const char* text;
+    const char* description;
+  } cases[] = {
+      {"  26 +", "26 de protoni"},
+      {"  30 N", "30 de neutroni"},
+      {"   1 +", "1 proton"},
+      {"   0 N", "0 neutroni"},
+      {"  19 N", "19 neutroni"},
+      {" 101 N", "101 neutroni"},
+      {" 120 +", "120 de protoni"},
+      {"1S2+2S2+2P6+3S2+3P6+4S2+3D6", "configura\xC8\x9Bia electronic\xC4\x83 1S2+2S2+2P6+3S2+3P6+4S2+3D6"},
+      {"1S1", "configura\xC8\x9Bia electronic\xC4\x83 1S1"},
+      {"DESCOPERIT DIN VECHIME", ""},
+      {"MODELUL OSCILATIEI NORULUI ELECTRONIC", ""},
+      {"ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display::access::ElementTextDescription(c.text), c.description) << c.text;
+}
+
+}  // namespace
