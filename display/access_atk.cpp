@@ -161,20 +161,20 @@ void QuietLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer
 // A GObject instance holds plain data only: what kind of object it is and where its details are.
 // Everything below runs on the bridge's thread.
 
-enum class Kind : int32_t { kApplication, kFrame, kHeading, kLabel, kCell, kBack };
+enum class Kind : int32_t { kApplication, kFrame, kPanel, kHeading, kLabel, kCell, kBack };
 
 struct Node {
   AtkObject parent;
   Kind kind;
-  int32_t index;       // among the frame's children
-  uint32_t screen;     // the screen it was made for: once another is shown, it is defunct
+  int32_t index;       // among its panel's children (a panel: 0, the frame's only child)
+  uint32_t screen;     // the screen it was made for: once that is let go, it is defunct
 };
 
 struct NodeClass {
   AtkObjectClass parent;
 };
 
-// What one child of the frame shows.
+// What one child of a screen's panel shows.
 struct Item {
   Kind kind = Kind::kLabel;
   std::string text;  // Windows-1252, the label's text as drawn (empty for controls)
@@ -185,14 +185,13 @@ struct Item {
 struct Tree {
   GType nodeType = 0;
   GType frameType = 0;
+  GType panelType = 0;
   GType controlType = 0;
   GType textType = 0;
   AtkObjectClass* nodeParent = nullptr;
   AtkObject* application = nullptr;
   AtkObject* frame = nullptr;
-  std::vector<AtkObject*> children;
-  std::vector<Item> items;
-  uint32_t screen = 0;          // counts the screens shown
+  uint32_t screen = 0;          // counts the screens made
   uint32_t shownVersion = 0;    // the description version the children show
   bool shownAny = false;
   AtkObject* focus = nullptr;   // the child with the focus, if any
@@ -204,6 +203,20 @@ struct Tree {
 
 Tree tree;
 
+// One screen's objects: a panel, the frame's only child while the screen is shown, and its children.
+// The table's are kept across visits (a screen reader has them already: a return costs two events,
+// not 240); the element screen's are made for each element.
+struct Screenful {
+  uint32_t id = 0;  // its nodes carry it; 0 while there are none
+  AtkObject* panel = nullptr;
+  std::vector<AtkObject*> children;
+  std::vector<Item> items;
+};
+
+Screenful tableScreen;
+Screenful elementScreen;
+Screenful* shown = nullptr;  // the screen the frame holds, if any
+
 // Shared with the other threads.
 std::mutex placementLock;
 Placement placement;  // under placementLock
@@ -214,13 +227,23 @@ std::atomic<bool> activationPending{false};
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(gpointer object) { return static_cast<AtkObject*>(object); }
 
-// The item a node stands for while its screen is shown; nullptr once it is defunct.
+// The screen a panel or an item belongs to; nullptr once it is let go (defunct).
+Screenful* ScreenOf(gpointer object) {
+  const uint32_t id = AsNode(object)->screen;
+  if (id != 0 && id == tableScreen.id) return &tableScreen;
+  if (id != 0 && id == elementScreen.id) return &elementScreen;
+  return nullptr;
+}
+
+// The item a node stands for; nullptr for panels and once it is defunct.
 const Item* ItemOf(gpointer object) {
   const Node* node = AsNode(object);
-  if (node->screen != tree.screen || node->index < 0 || node->index >= static_cast<int32_t>(tree.items.size())) {
+  const Screenful* screen = ScreenOf(object);
+  if (screen == nullptr || node->kind == Kind::kPanel || node->index < 0 ||
+      node->index >= static_cast<int32_t>(screen->items.size())) {
     return nullptr;
   }
-  return &tree.items[static_cast<size_t>(node->index)];
+  return &screen->items[static_cast<size_t>(node->index)];
 }
 
 Placement CurrentPlacement() {
@@ -233,16 +256,25 @@ Placement CurrentPlacement() {
 gint ChildCount(AtkObject* object) {
   switch (AsNode(object)->kind) {
     case Kind::kApplication: return 1;
-    case Kind::kFrame: return static_cast<gint>(tree.children.size());
+    case Kind::kFrame: return shown != nullptr ? 1 : 0;
+    case Kind::kPanel: {
+      const Screenful* screen = ScreenOf(object);
+      return screen != nullptr ? static_cast<gint>(screen->children.size()) : 0;
+    }
     default: return 0;
   }
 }
 
 AtkObject* RefChild(AtkObject* object, gint i) {
   AtkObject* child = nullptr;
-  if (AsNode(object)->kind == Kind::kApplication && i == 0) child = tree.frame;
-  if (AsNode(object)->kind == Kind::kFrame && i >= 0 && i < static_cast<gint>(tree.children.size())) {
-    child = tree.children[static_cast<size_t>(i)];
+  const Kind kind = AsNode(object)->kind;
+  if (kind == Kind::kApplication && i == 0) child = tree.frame;
+  if (kind == Kind::kFrame && i == 0 && shown != nullptr) child = shown->panel;
+  if (kind == Kind::kPanel) {
+    const Screenful* screen = ScreenOf(object);
+    if (screen != nullptr && i >= 0 && i < static_cast<gint>(screen->children.size())) {
+      child = screen->children[static_cast<size_t>(i)];
+    }
   }
   return child != nullptr ? AsAtk((g.g_object_ref)(child)) : nullptr;
 }
@@ -251,6 +283,7 @@ gint IndexInParent(AtkObject* object) {
   switch (AsNode(object)->kind) {
     case Kind::kApplication: return -1;
     case Kind::kFrame: return 0;
+    case Kind::kPanel: return ScreenOf(object) != nullptr && ScreenOf(object) == shown ? 0 : -1;
     default: return ItemOf(object) != nullptr ? AsNode(object)->index : -1;
   }
 }
@@ -259,17 +292,21 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   AtkStateSet* states = tree.nodeParent->ref_state_set(object);
   const Kind kind = AsNode(object)->kind;
   if (kind == Kind::kApplication) return states;
-  if (kind != Kind::kFrame && ItemOf(object) == nullptr) {
+  const Screenful* screen = kind == Kind::kFrame ? nullptr : ScreenOf(object);
+  if (kind != Kind::kFrame && screen == nullptr) {
     g.atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
     return states;
   }
-  for (const AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
-    g.atk_state_set_add_state(states, state);
+  g.atk_state_set_add_state(states, ATK_STATE_ENABLED);
+  g.atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+  if (kind == Kind::kFrame || screen == shown) {  // a kept table is not on the screen meanwhile
+    g.atk_state_set_add_state(states, ATK_STATE_VISIBLE);
+    g.atk_state_set_add_state(states, ATK_STATE_SHOWING);
   }
   if (kind == Kind::kFrame && windowActive.load(std::memory_order_acquire)) {
     g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
   }
-  if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading) {
+  if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading || kind == Kind::kPanel) {
     g.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
   }
   if (object == tree.focus) g.atk_state_set_add_state(states, ATK_STATE_FOCUSED);
@@ -293,6 +330,9 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
   if (AsNode(component)->kind == Kind::kFrame) {
     extents = Extents{coordinates == ATK_XY_WINDOW ? 0 : where.windowX, coordinates == ATK_XY_WINDOW ? 0 : where.windowY,
                       where.windowWidth, where.windowHeight};
+  } else if (AsNode(component)->kind == Kind::kPanel) {
+    const Box page{0, 0, kWidth - 1, kHeight - 1};  // a screen fills the page
+    if (ScreenOf(component) != nullptr) extents = coordinates == ATK_XY_SCREEN ? OnScreen(page, where) : InWindow(page, where);
   } else if (const Item* item = ItemOf(component)) {
     // The frame is the window, so coordinates relative to the parent are the window's.
     extents = coordinates == ATK_XY_SCREEN ? OnScreen(item->box, where) : InWindow(item->box, where);
@@ -303,7 +343,30 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
   if (height != nullptr) *height = extents.height;
 }
 
-void ComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetExtents; }
+// The deepest object at a point, for the frame and a panel: an item of the shown screen (the first
+// whose box holds it: cells share their borders), else the panel.
+AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+  const Kind kind = AsNode(component)->kind;
+  const Screenful* screen = kind == Kind::kFrame ? shown : ScreenOf(component);
+  if ((kind != Kind::kFrame && kind != Kind::kPanel) || screen == nullptr || screen != shown) return nullptr;
+  const Placement where = CurrentPlacement();
+  const auto holds = [&](const Box& box) {
+    const Extents e = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
+    return x >= e.x && x < e.x + e.width && y >= e.y && y < e.y + e.height;
+  };
+  AtkObject* found = nullptr;
+  for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
+    if (holds(screen->items[i].box)) found = screen->children[i];
+  }
+  if (found == nullptr && holds(Box{0, 0, kWidth - 1, kHeight - 1})) found = screen->panel;
+  return found != nullptr ? AsAtk((g.g_object_ref)(found)) : nullptr;
+}
+
+void ComponentInit(gpointer iface, gpointer) {
+  auto* component = static_cast<AtkComponentIface*>(iface);
+  component->get_extents = GetExtents;
+  component->ref_accessible_at_point = RefAtPoint;
+}
 
 // AtkAction: "click" does what the mouse does, through the same input state the window writes.
 
@@ -527,6 +590,8 @@ void MakeTypes() {
   tree.frameType = Register(tree.nodeType, "TabelulPeriodicFrame", nullptr);
   Implement(tree.frameType, g.atk_component_get_type(), ComponentInit);
   Implement(tree.frameType, g.atk_window_get_type(), nullptr);
+  tree.panelType = Register(tree.nodeType, "TabelulPeriodicScreen", nullptr);
+  Implement(tree.panelType, g.atk_component_get_type(), ComponentInit);
   tree.controlType = Register(tree.nodeType, "TabelulPeriodicButton", nullptr);
   Implement(tree.controlType, g.atk_component_get_type(), ComponentInit);
   Implement(tree.controlType, g.atk_action_get_type(), ActionInit);
@@ -550,8 +615,8 @@ void MakeRoot(const std::string& caption) {
   g.atk_object_set_parent(tree.frame, tree.application);
 }
 
-// The frame's children for a description: the table's heading and one button a cell; the element
-// screen's heading (the element's name), its nine texts and the way back.
+// The items of a screen's panel: the table's heading and one button a cell; the element screen's
+// heading (the element's name), its nine texts and the way back.
 std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& headingName) {
   std::vector<Item> items;
   if (description.screen == Screen::kTable) {
@@ -577,58 +642,104 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
   return items;
 }
 
-// Replaces the frame's children as GTK does when a window's content changes: the old ones become
-// defunct and are removed, the new ones added, and the focus goes to the screen's main control (on
-// the table the element that was open, or the first; on the element screen its heading), so that a
-// screen reader reads what opened.
-void Show(const ScreenDescription& description) {
-  std::vector<AtkObject*> old = std::move(tree.children);
-  tree.children.clear();
-  AtkObject* oldFocus = tree.focus;
-  tree.focus = nullptr;
-  ++tree.screen;  // from here the old children answer as defunct
-  for (size_t i = old.size(); i-- > 0;) {
-    if (old[i] == oldFocus) g.atk_object_notify_state_change(old[i], ATK_STATE_FOCUSED, FALSE);
-    g.atk_object_notify_state_change(old[i], ATK_STATE_DEFUNCT, TRUE);
-    g.g_signal_emit_by_name(tree.frame, "children-changed::remove", static_cast<guint>(i), old[i]);
-  }
-  for (AtkObject* child : old) (g.g_object_unref)(child);
-
-  if (description.screen == Screen::kTable) tree.tableCells = description.cells;
+// Makes a screen's objects. The element screen's panel is a landmark named by the element: the
+// focus goes to it on opening, and Orca then reads it with all its texts in their order, as it
+// reads a dialog.
+void Make(Screenful& screen, const ScreenDescription& description) {
   std::string headingName;
-  tree.items = ItemsOf(description, headingName);
-  AtkObject* focus = nullptr;
-  for (size_t i = 0; i < tree.items.size(); ++i) {
-    const Item& item = tree.items[i];
+  screen.items = ItemsOf(description, headingName);
+  screen.id = ++tree.screen;
+  const bool table = description.screen == Screen::kTable;
+  screen.panel = NewNode(tree.panelType, Kind::kPanel, 0, table ? ATK_ROLE_PANEL : ATK_ROLE_LANDMARK, headingName, "");
+  g.atk_object_set_parent(screen.panel, tree.frame);
+  for (size_t i = 0; i < screen.items.size(); ++i) {
+    const Item& item = screen.items[i];
     const auto index = static_cast<int32_t>(i);
     AtkObject* child = nullptr;
     switch (item.kind) {
       case Kind::kCell:
         child = NewNode(tree.controlType, Kind::kCell, index, ATK_ROLE_PUSH_BUTTON, CellName(item.cell),
                         CellDescription(item.cell));
-        if (focus == nullptr || item.cell.z == tree.lastElement) focus = child;
         break;
       case Kind::kBack:
         child = NewNode(tree.controlType, Kind::kBack, index, ATK_ROLE_PUSH_BUTTON, "\xC3\x8Enapoi la tabel", "");
         break;
       case Kind::kHeading:
-        child = NewNode(tree.textType, Kind::kHeading, index, ATK_ROLE_HEADING,
-                        description.screen == Screen::kElement ? headingName : cp1252::ToUtf8(item.text), "");
-        if (description.screen == Screen::kElement) focus = child;
+        child = NewNode(tree.textType, Kind::kHeading, index, ATK_ROLE_HEADING, table ? cp1252::ToUtf8(item.text) : headingName,
+                        "");
         break;
       default:
-        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text), "");
+        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text),
+                        ElementTextDescription(item.text));
         break;
     }
-    g.atk_object_set_parent(child, tree.frame);
-    tree.children.push_back(child);
+    g.atk_object_set_parent(child, screen.panel);
+    screen.children.push_back(child);
   }
-  for (size_t i = 0; i < tree.children.size(); ++i) {
-    g.g_signal_emit_by_name(tree.frame, "children-changed::add", static_cast<guint>(i), tree.children[i]);
+}
+
+// Lets a screen's objects go: they answer as defunct from now on, and the bridge forgets them.
+void LetGo(Screenful& screen) {
+  if (screen.id == 0) return;
+  std::vector<AtkObject*> children = std::move(screen.children);
+  AtkObject* panel = screen.panel;
+  screen = Screenful{};
+  for (AtkObject* child : children) g.atk_object_notify_state_change(child, ATK_STATE_DEFUNCT, TRUE);
+  g.atk_object_notify_state_change(panel, ATK_STATE_DEFUNCT, TRUE);
+  for (AtkObject* child : children) (g.g_object_unref)(child);
+  (g.g_object_unref)(panel);
+}
+
+// The object that takes the focus on a screen: on the table the element that was open last (H at
+// first); on the element screen its panel.
+AtkObject* FocusOf(const Screenful& screen, bool table) {
+  if (!table) return screen.panel;
+  AtkObject* focus = nullptr;
+  for (size_t i = 0; i < screen.items.size(); ++i) {
+    if (screen.items[i].kind != Kind::kCell) continue;
+    if (focus == nullptr || screen.items[i].cell.z == tree.lastElement) focus = screen.children[i];
   }
-  if (description.screen == Screen::kElement) tree.lastElement = description.z;
-  tree.focus = focus;
-  if (focus != nullptr) g.atk_object_notify_state_change(focus, ATK_STATE_FOCUSED, TRUE);
+  return focus;
+}
+
+// Changes what the frame holds, as GTK does when a window's content changes: the old screen's
+// panel is removed and the new one's added, and the focus goes to the new screen's main object, so
+// that a screen reader reads what opened.
+void Show(const ScreenDescription& description) {
+  Screenful* before = shown;
+  if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
+  tree.focus = nullptr;
+  Screenful* next = nullptr;
+  if (description.screen == Screen::kTable) {
+    if (tableScreen.id == 0 || description.cells != tree.tableCells) {
+      if (before == &tableScreen) {
+        g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, tableScreen.panel);
+        before = nullptr;
+      }
+      LetGo(tableScreen);
+      tree.tableCells = description.cells;
+      Make(tableScreen, description);
+    }
+    next = &tableScreen;
+  } else if (description.screen == Screen::kElement) {
+    if (before == &elementScreen) {
+      g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, elementScreen.panel);
+      before = nullptr;
+    }
+    LetGo(elementScreen);
+    Make(elementScreen, description);
+    tree.lastElement = description.z;
+    next = &elementScreen;
+  }
+  shown = next;
+  if (before != nullptr && before != next) g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, before->panel);
+  if (next != nullptr && next != before) g.g_signal_emit_by_name(tree.frame, "children-changed::add", 0U, next->panel);
+  if (next != nullptr) {
+    tree.focus = FocusOf(*next, next == &tableScreen);
+    if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+  }
+  // After the focus, so that a screen reader speaks the return before it hears of these.
+  if (before == &elementScreen && next != &elementScreen) LetGo(elementScreen);
 }
 
 // Shows the latest description if it is not shown yet (the bridge's thread).

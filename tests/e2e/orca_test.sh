@@ -74,21 +74,24 @@ from=$(mark)
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
 check "the pointer over FE speaks FIER" hears "$from" '^FIER \(FE\)'
 
-# A click on FE opens its screen, whose texts Orca reads in order.
+# A click on FE opens its screen: Orca reads it, its nine texts in their order.
 from=$(mark)
 xdotool mousedown 1 sleep 0.08 mouseup 1
-check "a click on FE speaks its screen" hears "$from" 'FIER \(FE\)'
+check "a click on FE speaks the nine texts in order" hears "$from" '^landmark FIER \(FE\)$' \
+  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6 +26 \+ +30 N DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
 
-# A right click goes back: FIER is spoken again, within the budget (measured from the release).
+# A right click goes back: FIER is spoken again, soon (measured from the press, which the program
+# acts on; the 0.3 s budget is measured on a quiet machine, this only guards against a regression).
 sleep 1
 from=$(mark)
 start=$(date +%H:%M:%S.%N)
-xdotool mousedown 3 sleep 0.08 mouseup 3
+xdotool mousedown 3
+xdotool sleep 0.08 mouseup 3
 check "a right click speaks FIER on the table" hears "$from" '^FIER \(FE\) push button'
 spoken=$(speech --from "$from" --times | awk -F'\t' '$2 ~ /^FIER \(FE\) push button/ {print $1; exit}')
 seconds() { awk -F: '{printf "%.6f", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
 took=$(awk -v a="$(seconds "$start")" -v b="$(seconds "$spoken")" 'BEGIN {printf "%.3f", b - a}')
-echo "     the return was spoken $took s after the right button's release"
+echo "     the return was spoken $took s after the right button's press"
 check "the return is spoken within 1 s" awk -v t="$took" 'BEGIN {exit !(t >= 0 && t < 1.0)}'
 
 # A plain letter still ends the program, with status 0.
