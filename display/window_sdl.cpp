@@ -174,8 +174,9 @@ int FilterEvent(void*, SDL_Event* event) {
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
-  if (!ForTheWindow(*event) && (keyJudged.load(std::memory_order_relaxed) || access::Keys().Holding())) {
-    access::Keys().Input(keyJudged.load(std::memory_order_relaxed) && OfAKey(*event), [copy = *event] { Take(copy); });
+  const bool ofJudgedKey = keyJudged.load(std::memory_order_relaxed) && OfAKey(*event);
+  if (!ForTheWindow(*event) && (ofJudgedKey || access::Keys().Holding())) {
+    access::Keys().Input(ofJudgedKey, [copy = *event] { Take(copy); });
     return 0;
   }
   return Take(*event) ? 1 : 0;
