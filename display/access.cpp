@@ -113,28 +113,31 @@ uint64_t KeyHold::Key(uint16_t keycode, bool press, Clock::time_point now) {
 }
 
 void KeyHold::Input(bool ofKey, std::function<void()> action) {
-  std::lock_guard guard(lock_);
-  if (held_.empty()) {
-    if (!(ofKey && dropping_)) action();
-    return;
+  {
+    std::lock_guard guard(lock_);
+    if (!held_.empty() || running_) {
+      held_.push_back(Held{0, ofKey, std::move(action)});
+      return;
+    }
+    if (ofKey && dropping_) return;
   }
-  held_.push_back(Held{0, ofKey, std::move(action)});
+  action();  // nothing waits, and only this thread gives input
 }
 
 void KeyHold::Verdict(uint64_t key, bool consumed) {
-  std::lock_guard guard(lock_);
+  std::unique_lock guard(lock_);
   Judged* judged = Find(key);
   if (judged == nullptr || judged->verdict != Verdicts::kPending) return;
   judged->verdict = consumed ? Verdicts::kConsumed : Verdicts::kPassed;
-  Flush();
+  Run(guard);
 }
 
 std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now) {
-  std::lock_guard guard(lock_);
+  std::unique_lock guard(lock_);
   for (Judged& judged : judged_) {
     if (judged.verdict == Verdicts::kPending && judged.deadline <= now) judged.verdict = Verdicts::kPassed;
   }
-  Flush();
+  Run(guard);
   std::optional<Clock::time_point> next;
   for (const Judged& judged : judged_) {
     if (judged.verdict == Verdicts::kPending && (!next || judged.deadline < *next)) next = judged.deadline;
@@ -149,7 +152,8 @@ KeyHold::Judged* KeyHold::Find(uint64_t key) {
   return nullptr;
 }
 
-void KeyHold::Flush() {
+std::vector<std::function<void()>> KeyHold::TakeReady() {
+  std::vector<std::function<void()>> ready;
   while (!held_.empty()) {
     Held& next = held_.front();
     if (next.key != 0) {
@@ -165,10 +169,22 @@ void KeyHold::Flush() {
       }
       judged_.pop_front();
     } else if (!(next.ofKey && dropping_)) {
-      next.action();
+      ready.push_back(std::move(next.action));
     }
     held_.pop_front();
   }
+  return ready;
+}
+
+void KeyHold::Run(std::unique_lock<std::mutex>& guard) {
+  if (running_) return;  // the running thread takes what became free before it stops
+  running_ = true;
+  for (std::vector<std::function<void()>> ready = TakeReady(); !ready.empty(); ready = TakeReady()) {
+    guard.unlock();
+    for (const std::function<void()>& action : ready) action();
+    guard.lock();
+  }
+  running_ = false;
   holding_.store(!held_.empty(), std::memory_order_release);
 }
 

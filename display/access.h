@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display::access {
 
@@ -82,7 +83,9 @@ struct KeyStroke {
 // Each key goes to the screen reader as it comes; the input it makes, and all input after it, waits
 // until that key's verdict (or its deadline). A consumed key's own input is dropped, and so is the
 // input of the release of a key whose press was consumed; everything else runs in its order.
-// Thread-safe: the window thread gives keys and input, other threads verdicts and the clock.
+// Thread-safe: the window thread gives keys and input, other threads verdicts and the clock. Input
+// runs outside the hold's lock (it may wait on the window library's own locks) and never twice at
+// once: the thread that lets held input through runs all that becomes free meanwhile.
 class KeyHold {
  public:
   using Clock = std::chrono::steady_clock;
@@ -104,7 +107,7 @@ class KeyHold {
   // Lets through the keys whose deadline has passed; returns the next deadline, if any is held.
   std::optional<Clock::time_point> Expire(Clock::time_point now);
 
-  // Whether anything waits (any thread; when false, nothing is queued or running).
+  // Whether anything waits or runs (any thread; when false, nothing is queued or running).
   bool Holding() const { return holding_.load(std::memory_order_acquire); }
 
  private:
@@ -122,7 +125,8 @@ class KeyHold {
     Clock::time_point deadline;
   };
 
-  void Flush();  // under lock_
+  void Run(std::unique_lock<std::mutex>& guard);       // lets through what may go; lock_ held on entry
+  std::vector<std::function<void()>> TakeReady();     // under lock_
   Judged* Find(uint64_t key);
 
   const Clock::duration bound_;
@@ -132,6 +136,7 @@ class KeyHold {
   std::set<uint16_t> consumedPresses_;  // under lock_: keys whose press was consumed, until released
   uint64_t nextKey_ = 1;          // under lock_
   bool dropping_ = false;         // under lock_: the latest key let through is dropped with its input
+  bool running_ = false;          // under lock_: a thread is running input let through
   std::atomic<bool> holding_{false};
 };
 

@@ -168,6 +168,23 @@ TEST(AccessKeyHold, InputWaitsInOrderBehindKeysAndConsumedKeysAreDropped) {
   }
 }
 
+// Input runs outside the hold's lock (the window library's locks are taken inside it) and in order:
+// input given while released input runs waits for it.
+TEST(AccessKeyHold, ReleasedInputRunsOutsideTheLockAndInputGivenMeanwhileFollowsIt) {
+  display::access::KeyHold hold(std::chrono::milliseconds(1000));
+  std::string ran;
+  const uint64_t key = hold.Key(10, true, display::access::KeyHold::Clock::time_point{});
+  hold.Input(true, [&] {
+    ran += 'K';
+    hold.Input(false, [&] { ran += 'm'; });  // as the window thread may meanwhile
+    EXPECT_TRUE(hold.Holding());
+  });
+  hold.Input(false, [&] { ran += 'n'; });
+  hold.Verdict(key, false);
+  EXPECT_EQ(ran, "Knm");
+  EXPECT_FALSE(hold.Holding());
+}
+
 TEST(AccessKeyHold, ExpireNamesTheNextDeadline) {
   using Clock = display::access::KeyHold::Clock;
   display::access::KeyHold hold(std::chrono::milliseconds(500));
