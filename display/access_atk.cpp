@@ -205,7 +205,7 @@ Tree tree;
 
 // One screen's objects: a panel, the frame's only child while the screen is shown, and its children.
 // The table's are kept across visits (a screen reader has them already: a return costs two events,
-// not 240); the element screen's are made for each element.
+// not 240); the element screen's are made for each element, and let go when the next one is made.
 struct Screenful {
   uint32_t id = 0;  // its nodes carry it; 0 while there are none
   AtkObject* panel = nullptr;
@@ -372,7 +372,7 @@ void ComponentInit(gpointer iface, gpointer) {
 
 gboolean DoAction(AtkAction* action, gint i) {
   const Item* item = ItemOf(action);
-  if (item == nullptr || i != 0) return FALSE;
+  if (item == nullptr || i != 0 || ScreenOf(action) != shown) return FALSE;
   if (item->kind == Kind::kCell) {
     const auto x = static_cast<uint16_t>((item->box.left + item->box.right) / 2);
     const auto y = static_cast<uint16_t>((item->box.top + item->box.bottom) / 2);
@@ -738,8 +738,9 @@ void Show(const ScreenDescription& description) {
     tree.focus = FocusOf(*next, next == &tableScreen);
     if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
   }
-  // After the focus, so that a screen reader speaks the return before it hears of these.
-  if (before == &elementScreen && next != &elementScreen) LetGo(elementScreen);
+  // The element screen left stays, not showing, until the next one is made: a screen reader that
+  // still has it as its focus while it takes in the change (Orca, handling the very click that
+  // went back) would otherwise find its focus dead, take the new one silently, and say nothing.
 }
 
 // Shows the latest description if it is not shown yet (the bridge's thread).

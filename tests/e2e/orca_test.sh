@@ -70,6 +70,8 @@ check "the program keeps running after Orca's keys" alive
 # Mouse review: the pointer over FE speaks its name.
 extents=$(/usr/bin/python3 "$top/tests/e2e/a11y_reader.py" tree | awk -F'\t' '$2 == "FIER (FE)" {print $7}')
 IFS=, read -r fx fy fw fh <<<"$extents"
+xdotool mousemove 0 0  # outside the window first: a pointer already there would not move
+sleep 0.5
 from=$(mark)
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
 check "the pointer over FE speaks FIER" hears "$from" '^FIER \(FE\)'
@@ -82,6 +84,11 @@ check "a click on FE speaks the nine texts in order" hears "$from" '^landmark FI
 
 # A right click goes back: FIER is spoken again, soon (measured from the press, which the program
 # acts on; the 0.3 s budget is measured on a quiet machine, this only guards against a regression).
+# The click is below the table's cells: Orca takes an object that is under the pointer and already
+# has the focus when it handles a press as the focus silently (as a click on a GTK button focuses
+# it), and the program acts on the press, before Orca has handled it.
+wid=$(xdotool search --pid "$pid" | head -n 1)
+xdotool mousemove --window "$wid" 320 465
 sleep 1
 from=$(mark)
 start=$(date +%H:%M:%S.%N)
