@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -252,6 +253,16 @@ bool ReadFrameExtents(Display* display, unsigned long window, Extents& extents) 
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
+}
+
+void LeadOwnGroup(Display* display, unsigned long window) {
+  XWMHints* hints = XGetWMHints(display, window);
+  XWMHints fresh{};
+  XWMHints* changed = hints != nullptr ? hints : &fresh;
+  changed->flags |= WindowGroupHint;
+  changed->window_group = window;
+  XSetWMHints(display, window, changed);
+  if (hints != nullptr) XFree(hints);
 }
 
 }  // namespace display::x11

@@ -90,4 +90,8 @@ bool AskFrameExtents(_XDisplay* display, unsigned long window);
 // it did not answer.
 bool ReadFrameExtents(_XDisplay* display, unsigned long window, Extents& extents);
 
+// Makes the window the leader of its own window group: SDL names its process id there, which is no
+// window, and tools that group windows by it (Orca's mouse review, through libwnck) find no program.
+void LeadOwnGroup(_XDisplay* display, unsigned long window);
+
 }  // namespace display::x11

@@ -98,9 +98,17 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
 
+// Whether an X key release is of a key that adds no entry (read here, on the window thread: Xlib is
+// not called from the thread that may run input let through after a screen reader's verdict).
+bool SilentRelease(XEvent& x) {
+  if (x.type != KeyRelease) return false;
+  const KeySym key = XLookupKeysym(&x.xkey, 0);
+  return IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock;
+}
+
 // What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
-// the same X event.
-void TakeInputFacts(XEvent& x) {
+// the same X event (and, while a key is held for a screen reader, in order behind it with them).
+void TakeInputFacts(const XEvent& x, bool silentRelease) {
   switch (x.type) {
     case ButtonPress:
     case ButtonRelease:
@@ -109,12 +117,9 @@ void TakeInputFacts(XEvent& x) {
     case KeyPress:
       recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
       break;
-    case KeyRelease: {
-      const KeySym key = XLookupKeysym(&x.xkey, 0);
-      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode),
-                              IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
+    case KeyRelease:
+      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode), silentRelease);
       break;
-    }
     case FocusIn:
       recorder.TakeFocusIn();
       break;
@@ -130,8 +135,56 @@ void TakeInputFacts(XEvent& x) {
   }
 }
 
+// A key as the screen reader hears it: X's own keysym, state, keycode and time, and as text the
+// character typed (a control character with Ctrl) or else the keysym's name, as GTK gives it.
+access::KeyStroke StrokeOf(XKeyEvent& key) {
+  char bytes[8] = {};
+  KeySym symbol = NoSymbol;
+  const int length = XLookupString(&key, bytes, sizeof bytes, &symbol, nullptr);
+  access::KeyStroke stroke;
+  stroke.press = key.type == KeyPress;
+  stroke.keysym = static_cast<uint32_t>(symbol);
+  stroke.state = key.state;
+  stroke.keycode = static_cast<uint16_t>(key.keycode);
+  stroke.time = static_cast<uint32_t>(key.time);
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  if (length == 1 && ((byte > 0x20 && byte != 0x7F) || (key.state & ControlMask) != 0)) {
+    stroke.text = byte < 0x80 ? std::string(1, bytes[0]) : cp1252::ToUtf8(std::string(1, bytes[0]));
+  } else if (const char* name = XKeysymToString(symbol)) {
+    stroke.text = name;
+  }
+  return stroke;
+}
+
+// Whether the latest key went to the screen reader: the input it makes is then its own.
+std::atomic<bool> keyJudged{false};
+
+// Takes an event into the input state; true when it stays in SDL's queue (repaints).
+bool Take(const SDL_Event& event) {
+  const events::Recorder::Taken taken = recorder.Take(event);
+  if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
+    PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
+  }
+  return taken == events::Recorder::Taken::kNo;
+}
+
+// Repaints and size changes: the window thread's, never held behind a key.
+bool ForTheWindow(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  const uint8_t what = event.window.event;
+  return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_EXPOSED ||
+         what == SDL_WINDOWEVENT_RESTORED;
+}
+
+bool OfAKey(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
+         event.type == SDL_TEXTEDITING;
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
+// While a screen reader listens, each key goes to it first (from X's own event, which SDL hands
+// over before the key's SDL events) and input waits behind a key until its verdict.
 int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
   if (event->type == SDL_SYSWMEVENT) {
@@ -140,15 +193,31 @@ int FilterEvent(void*, SDL_Event* event) {
     XEvent x = msg->msg.x11.event;
     // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    TakeInputFacts(x);
+    const bool ofKey = x.type == KeyPress || x.type == KeyRelease;
+    if (ofKey) {
+      const bool judged = access::HearsKeys();
+      keyJudged.store(judged, std::memory_order_relaxed);
+      if (judged) {
+        const access::KeyStroke stroke = StrokeOf(x.xkey);
+        access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
+      }
+    }
+    const bool silent = SilentRelease(x);
+    const bool ofJudgedKey = ofKey && keyJudged.load(std::memory_order_relaxed);
+    if (ofJudgedKey || access::Keys().Holding()) {
+      access::Keys().Input(ofJudgedKey, [x, silent] { TakeInputFacts(x, silent); });
+    } else {
+      TakeInputFacts(x, silent);
+    }
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
-  const events::Recorder::Taken taken = recorder.Take(*event);
-  if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
-    PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
+  const bool ofJudgedKey = keyJudged.load(std::memory_order_relaxed) && OfAKey(*event);
+  if (!ForTheWindow(*event) && (ofJudgedKey || access::Keys().Holding())) {
+    access::Keys().Input(ofJudgedKey, [copy = *event] { Take(copy); });
+    return 0;
   }
-  return taken == events::Recorder::Taken::kNo ? 1 : 0;
+  return Take(*event) ? 1 : 0;
 }
 
 // SDL's reason for the failure of the step just taken, or ours where it gives none (some of its
@@ -350,6 +419,7 @@ class WindowThread {
     if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
       xDisplay_ = wm.info.x11.display;
       xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
+      x11::LeadOwnGroup(xDisplay_, wm.info.x11.window);
     }
     return true;
   }

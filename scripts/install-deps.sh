@@ -15,6 +15,7 @@ packages=(
   # tesseract: the masses read from the window at 200 %
   tesseract-ocr
   valgrind
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4
   clang libclang-rt-14-dev
   dpkg-dev debhelper librsvg2-bin lintian appstream man-db
 )
