@@ -2,6 +2,7 @@
 #include "display/access.h"
 
 #include "display/cp1252.h"
+#include "display/present.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +14,13 @@ namespace display::access {
 
 Extents InWindow(const Box& box, const Placement& placement) {
   if (box.Empty()) return Extents{};
-  const int scale = placement.scale < 1 ? 1 : placement.scale;
-  return Extents{box.left * scale + placement.offsetX, box.top * scale + placement.offsetY,
-                 (box.right - box.left + 1) * scale, (box.bottom - box.top + 1) * scale};
+  // The box's scaled edges, as the picture draws them (display/record.h).
+  const present::PictureSize size = present::SizeAt(placement.scale);
+  const auto column = [&](int x) { return static_cast<int>(int64_t{x} * size.width / kWidth); };
+  const auto row = [&](int y) { return static_cast<int>(int64_t{y} * size.height / kHeight); };
+  const int left = column(box.left), top = row(box.top);
+  return Extents{left + placement.offsetX, top + placement.offsetY, column(box.right + 1) - left,
+                 row(box.bottom + 1) - top};
 }
 
 Extents OnScreen(const Box& box, const Placement& placement) {
@@ -33,6 +38,54 @@ std::string CellDescription(const DescribedCell& cell) {
   std::string description = "num\xC4\x83rul atomic " + std::to_string(cell.z);
   if (!cell.mass.empty()) description += ", masa atomic\xC4\x83 " + cp1252::ToUtf8(cell.mass);
   return description;
+}
+
+namespace {
+
+// A count of things in Romanian: "1 proton", "19 protoni", "20 de protoni" ("de" from 20 on, and
+// again after each hundred's 20, as in "120 de protoni" but "101 protoni").
+std::string Count(long n, const char* one, const char* many) {
+  if (n == 1) return "1 " + std::string(one);
+  const long rest = n % 100;
+  const bool de = n >= 20 && (rest == 0 || rest >= 20);
+  return std::to_string(n) + (de ? " de " : " ") + many;
+}
+
+// The number a text shows before its last word ("  26 +"), or -1.
+long LeadingNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  const size_t end = text.find(' ', first);
+  if (first == std::string_view::npos || end == std::string_view::npos || end == first) return -1;
+  long n = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    n = n * 10 + (text[i] - '0');
+  }
+  return n;
+}
+
+// The configuration line: subshells such as "1S2" joined by "+", nothing else.
+bool IsConfiguration(std::string_view text) {
+  if (text.empty() || text.front() < '1' || text.front() > '9') return false;
+  for (const char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || c == '+' || c == 'S' || c == 'P' || c == 'D' || c == 'F';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ElementTextDescription(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return "";
+  const std::string_view shown = text.substr(0, last + 1);
+  const long n = LeadingNumber(shown);
+  if (n >= 0 && shown.ends_with(" +")) return Count(n, "proton", "protoni");
+  if (n >= 0 && shown.ends_with(" N")) return Count(n, "neutron", "neutroni");
+  // Written as UTF-8 bytes: the screens' code page has no s with comma below nor a with breve.
+  if (IsConfiguration(shown)) return "configura\xC8\x9Bia electronic\xC4\x83 " + std::string(shown);
+  return "";
 }
 
 bool NamesABus(const char* address) {
@@ -53,6 +106,91 @@ void ChooseSessionBus() {
     }
   }
   setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 0);
+}
+
+uint64_t KeyHold::Key(uint16_t keycode, bool press, Clock::time_point now) {
+  std::lock_guard guard(lock_);
+  const uint64_t key = nextKey_++;
+  judged_.push_back(Judged{key, keycode, press, Verdicts::kPending, now + bound_});
+  held_.push_back(Held{key, false, nullptr});
+  holding_.store(true, std::memory_order_release);
+  return key;
+}
+
+void KeyHold::Input(bool ofKey, std::function<void()> action) {
+  {
+    std::lock_guard guard(lock_);
+    if (!held_.empty() || running_) {
+      held_.push_back(Held{0, ofKey, std::move(action)});
+      return;
+    }
+    if (ofKey && dropping_) return;
+  }
+  action();  // nothing waits, and only this thread gives input
+}
+
+void KeyHold::Verdict(uint64_t key, bool consumed) {
+  std::unique_lock guard(lock_);
+  Judged* judged = Find(key);
+  if (judged == nullptr || judged->verdict != Verdicts::kPending) return;
+  judged->verdict = consumed ? Verdicts::kConsumed : Verdicts::kPassed;
+  Run(guard);
+}
+
+std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now) {
+  std::unique_lock guard(lock_);
+  for (Judged& judged : judged_) {
+    if (judged.verdict == Verdicts::kPending && judged.deadline <= now) judged.verdict = Verdicts::kPassed;
+  }
+  Run(guard);
+  std::optional<Clock::time_point> next;
+  for (const Judged& judged : judged_) {
+    if (judged.verdict == Verdicts::kPending && (!next || judged.deadline < *next)) next = judged.deadline;
+  }
+  return next;
+}
+
+KeyHold::Judged* KeyHold::Find(uint64_t key) {
+  for (Judged& judged : judged_) {
+    if (judged.key == key) return &judged;
+  }
+  return nullptr;
+}
+
+std::vector<std::function<void()>> KeyHold::TakeReady() {
+  std::vector<std::function<void()>> ready;
+  while (!held_.empty()) {
+    Held& next = held_.front();
+    if (next.key != 0) {
+      const Judged& judged = judged_.front();  // keys leave both queues in the same order
+      if (judged.verdict == Verdicts::kPending) break;
+      const bool consumed = judged.verdict == Verdicts::kConsumed;
+      if (judged.press) {
+        dropping_ = consumed;
+        if (consumed) consumedPresses_.insert(judged.keycode);
+      } else {
+        // The program never saw this key go down, so it must not see it come up either.
+        dropping_ = consumed || consumedPresses_.erase(judged.keycode) > 0;
+      }
+      judged_.pop_front();
+    } else if (!(next.ofKey && dropping_)) {
+      ready.push_back(std::move(next.action));
+    }
+    held_.pop_front();
+  }
+  return ready;
+}
+
+void KeyHold::Run(std::unique_lock<std::mutex>& guard) {
+  if (running_) return;  // the running thread takes what became free before it stops
+  running_ = true;
+  for (std::vector<std::function<void()>> ready = TakeReady(); !ready.empty(); ready = TakeReady()) {
+    guard.unlock();
+    for (const std::function<void()>& action : ready) action();
+    guard.lock();
+  }
+  running_ = false;
+  holding_.store(!held_.empty(), std::memory_order_release);
 }
 
 }  // namespace display::access

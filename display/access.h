@@ -5,18 +5,29 @@
 #include "display/core.h"
 #include "display/describe.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace display::access {
 
 // Where the window shows the page: the origin of its client area on the screen, the page's scale
-// (each page pixel an s x s block) and the offset of the picture inside the client area.
+// (present::PlaceIn's: a page pixel covers about s x s window pixels) and the offset of the picture
+// inside the client area.
 struct Placement {
   int windowX = 0;
   int windowY = 0;
   int windowWidth = kWidth;
   int windowHeight = kHeight;
-  int scale = 1;
+  double scale = 1;
   int offsetX = 0;
   int offsetY = 0;
 
@@ -43,6 +54,11 @@ std::string CellName(const DescribedCell& cell);
 // A cell's accessible description, UTF-8: the atomic number and the mass as the cell shows them.
 std::string CellDescription(const DescribedCell& cell);
 
+// What a text of the element screen means where it is cryptic, UTF-8 Romanian: the nucleus's
+// "  26 +" is "26 de protoni", "  30 N" "30 de neutroni", the configuration line "configurația
+// electronică 1S2+2S2+...". Empty for the texts that say what they are.
+std::string ElementTextDescription(std::string_view text);
+
 // The session bus address that stands for "no bus": set when the user's session has none, so that
 // libdbus (in SDL) does not launch one, and read by the bridge as "do not ask".
 inline constexpr char kNoSessionBus[] = "unix:path=/nonexistent";
@@ -53,5 +69,76 @@ bool NamesABus(const char* address);
 // Before SDL starts: when DBUS_SESSION_BUS_ADDRESS is unset, names the session's bus socket
 // ($XDG_RUNTIME_DIR/bus) where there is one, and kNoSessionBus otherwise.
 void ChooseSessionBus();
+
+// A key as a screen reader hears it, in X's terms (what ATK's AtkKeyEventStruct carries).
+struct KeyStroke {
+  bool press = true;
+  uint32_t keysym = 0;  // the symbol the key gives with the modifiers in `state`
+  uint32_t state = 0;   // X's modifier and button mask at the event
+  uint16_t keycode = 0;
+  uint32_t time = 0;    // X's timestamp, in milliseconds
+  std::string text;     // UTF-8: the character typed, else the keysym's name ("KP_Enter")
+};
+
+// Holds input in order while a screen reader judges keys: the window thread must not wait for it.
+// Each key goes to the screen reader as it comes; the input it makes, and all input after it, waits
+// until that key's verdict (or its deadline). A consumed key's own input is dropped, and so is the
+// input of the release of a key whose press was consumed; everything else runs in its order.
+// Thread-safe: the window thread gives keys and input, other threads verdicts and the clock. Input
+// runs outside the hold's lock (it may wait on the window library's own locks) and never twice at
+// once: the thread that lets held input through runs all that becomes free meanwhile.
+class KeyHold {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // How long a key waits for its verdict before it goes through as not consumed.
+  explicit KeyHold(Clock::duration bound) : bound_(bound) {}
+
+  // A key now being judged: returns its number for Verdict. Input given with ofKey from here on is
+  // this key's own.
+  uint64_t Key(uint16_t keycode, bool press, Clock::time_point now);
+
+  // Runs `action` now when nothing is held, else after what is held. ofKey: the input the latest
+  // key made (dropped with it), not a mouse event or the like.
+  void Input(bool ofKey, std::function<void()> action);
+
+  // The screen reader's verdict on a key; a number already settled (by its deadline) is ignored.
+  void Verdict(uint64_t key, bool consumed);
+
+  // Lets through the keys whose deadline has passed; returns the next deadline, if any is held.
+  std::optional<Clock::time_point> Expire(Clock::time_point now);
+
+  // Whether anything waits or runs (any thread; when false, nothing is queued or running).
+  bool Holding() const { return holding_.load(std::memory_order_acquire); }
+
+ private:
+  enum class Verdicts : uint8_t { kPending, kPassed, kConsumed };
+  struct Held {
+    uint64_t key = 0;  // a key's mark (its number), or 0 for input
+    bool ofKey = false;
+    std::function<void()> action;
+  };
+  struct Judged {
+    uint64_t key = 0;
+    uint16_t keycode = 0;
+    bool press = true;
+    Verdicts verdict = Verdicts::kPending;
+    Clock::time_point deadline;
+  };
+
+  void Run(std::unique_lock<std::mutex>& guard);       // lets through what may go; lock_ held on entry
+  std::vector<std::function<void()>> TakeReady();     // under lock_
+  Judged* Find(uint64_t key);
+
+  const Clock::duration bound_;
+  mutable std::mutex lock_;
+  std::deque<Held> held_;         // under lock_
+  std::deque<Judged> judged_;     // under lock_: the keys held, oldest first
+  std::set<uint16_t> consumedPresses_;  // under lock_: keys whose press was consumed, until released
+  uint64_t nextKey_ = 1;          // under lock_
+  bool dropping_ = false;         // under lock_: the latest key let through is dropped with its input
+  bool running_ = false;          // under lock_: a thread is running input let through
+  std::atomic<bool> holding_{false};
+};
 
 }  // namespace display::access

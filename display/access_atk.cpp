@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ namespace {
 
 // How long the desktop may take to say whether accessibility is wanted (toolkits wait about as long).
 constexpr int kAskTimeoutMs = 2000;
+// How long a key waits for the screen reader's verdict before the program gets it anyway: the
+// screen reader answers in milliseconds, but a consumed key let through may end the program.
+constexpr auto kKeyBound = std::chrono::milliseconds(1000);
 // How long closing the window waits for the bridge's thread before leaving it to the process's end.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
@@ -157,20 +161,20 @@ void QuietLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer
 // A GObject instance holds plain data only: what kind of object it is and where its details are.
 // Everything below runs on the bridge's thread.
 
-enum class Kind : int32_t { kApplication, kFrame, kHeading, kLabel, kCell, kBack };
+enum class Kind : int32_t { kApplication, kFrame, kPanel, kHeading, kLabel, kCell, kBack };
 
 struct Node {
   AtkObject parent;
   Kind kind;
-  int32_t index;       // among the frame's children
-  uint32_t screen;     // the screen it was made for: once another is shown, it is defunct
+  int32_t index;       // among its panel's children (a panel: 0, the frame's only child)
+  uint32_t screen;     // the screen it was made for: once that is let go, it is defunct
 };
 
 struct NodeClass {
   AtkObjectClass parent;
 };
 
-// What one child of the frame shows.
+// What one child of a screen's panel shows.
 struct Item {
   Kind kind = Kind::kLabel;
   std::string text;  // Windows-1252, the label's text as drawn (empty for controls)
@@ -181,14 +185,13 @@ struct Item {
 struct Tree {
   GType nodeType = 0;
   GType frameType = 0;
+  GType panelType = 0;
   GType controlType = 0;
   GType textType = 0;
   AtkObjectClass* nodeParent = nullptr;
   AtkObject* application = nullptr;
   AtkObject* frame = nullptr;
-  std::vector<AtkObject*> children;
-  std::vector<Item> items;
-  uint32_t screen = 0;          // counts the screens shown
+  uint32_t screen = 0;          // counts the screens made
   uint32_t shownVersion = 0;    // the description version the children show
   bool shownAny = false;
   AtkObject* focus = nullptr;   // the child with the focus, if any
@@ -200,6 +203,20 @@ struct Tree {
 
 Tree tree;
 
+// One screen's objects: a panel, the frame's only child while the screen is shown, and its children.
+// The table's are kept across visits (a screen reader has them already: a return costs two events,
+// not 240); the element screen's are made for each element, and let go when the next one is made.
+struct Screenful {
+  uint32_t id = 0;  // its nodes carry it; 0 while there are none
+  AtkObject* panel = nullptr;
+  std::vector<AtkObject*> children;
+  std::vector<Item> items;
+};
+
+Screenful tableScreen;
+Screenful elementScreen;
+Screenful* shown = nullptr;  // the screen the frame holds, if any
+
 // Shared with the other threads.
 std::mutex placementLock;
 Placement placement;  // under placementLock
@@ -210,13 +227,23 @@ std::atomic<bool> activationPending{false};
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(gpointer object) { return static_cast<AtkObject*>(object); }
 
-// The item a node stands for while its screen is shown; nullptr once it is defunct.
+// The screen a panel or an item belongs to; nullptr once it is let go (defunct).
+Screenful* ScreenOf(gpointer object) {
+  const uint32_t id = AsNode(object)->screen;
+  if (id != 0 && id == tableScreen.id) return &tableScreen;
+  if (id != 0 && id == elementScreen.id) return &elementScreen;
+  return nullptr;
+}
+
+// The item a node stands for; nullptr for panels and once it is defunct.
 const Item* ItemOf(gpointer object) {
   const Node* node = AsNode(object);
-  if (node->screen != tree.screen || node->index < 0 || node->index >= static_cast<int32_t>(tree.items.size())) {
+  const Screenful* screen = ScreenOf(object);
+  if (screen == nullptr || node->kind == Kind::kPanel || node->index < 0 ||
+      node->index >= static_cast<int32_t>(screen->items.size())) {
     return nullptr;
   }
-  return &tree.items[static_cast<size_t>(node->index)];
+  return &screen->items[static_cast<size_t>(node->index)];
 }
 
 Placement CurrentPlacement() {
@@ -229,16 +256,25 @@ Placement CurrentPlacement() {
 gint ChildCount(AtkObject* object) {
   switch (AsNode(object)->kind) {
     case Kind::kApplication: return 1;
-    case Kind::kFrame: return static_cast<gint>(tree.children.size());
+    case Kind::kFrame: return shown != nullptr ? 1 : 0;
+    case Kind::kPanel: {
+      const Screenful* screen = ScreenOf(object);
+      return screen != nullptr ? static_cast<gint>(screen->children.size()) : 0;
+    }
     default: return 0;
   }
 }
 
 AtkObject* RefChild(AtkObject* object, gint i) {
   AtkObject* child = nullptr;
-  if (AsNode(object)->kind == Kind::kApplication && i == 0) child = tree.frame;
-  if (AsNode(object)->kind == Kind::kFrame && i >= 0 && i < static_cast<gint>(tree.children.size())) {
-    child = tree.children[static_cast<size_t>(i)];
+  const Kind kind = AsNode(object)->kind;
+  if (kind == Kind::kApplication && i == 0) child = tree.frame;
+  if (kind == Kind::kFrame && i == 0 && shown != nullptr) child = shown->panel;
+  if (kind == Kind::kPanel) {
+    const Screenful* screen = ScreenOf(object);
+    if (screen != nullptr && i >= 0 && i < static_cast<gint>(screen->children.size())) {
+      child = screen->children[static_cast<size_t>(i)];
+    }
   }
   return child != nullptr ? AsAtk((g.g_object_ref)(child)) : nullptr;
 }
@@ -247,6 +283,7 @@ gint IndexInParent(AtkObject* object) {
   switch (AsNode(object)->kind) {
     case Kind::kApplication: return -1;
     case Kind::kFrame: return 0;
+    case Kind::kPanel: return ScreenOf(object) != nullptr && ScreenOf(object) == shown ? 0 : -1;
     default: return ItemOf(object) != nullptr ? AsNode(object)->index : -1;
   }
 }
@@ -255,17 +292,21 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   AtkStateSet* states = tree.nodeParent->ref_state_set(object);
   const Kind kind = AsNode(object)->kind;
   if (kind == Kind::kApplication) return states;
-  if (kind != Kind::kFrame && ItemOf(object) == nullptr) {
+  const Screenful* screen = kind == Kind::kFrame ? nullptr : ScreenOf(object);
+  if (kind != Kind::kFrame && screen == nullptr) {
     g.atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
     return states;
   }
-  for (const AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
-    g.atk_state_set_add_state(states, state);
+  g.atk_state_set_add_state(states, ATK_STATE_ENABLED);
+  g.atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+  if (kind == Kind::kFrame || screen == shown) {  // a kept table is not on the screen meanwhile
+    g.atk_state_set_add_state(states, ATK_STATE_VISIBLE);
+    g.atk_state_set_add_state(states, ATK_STATE_SHOWING);
   }
   if (kind == Kind::kFrame && windowActive.load(std::memory_order_acquire)) {
     g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
   }
-  if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading) {
+  if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading || kind == Kind::kPanel) {
     g.atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
   }
   if (object == tree.focus) g.atk_state_set_add_state(states, ATK_STATE_FOCUSED);
@@ -289,6 +330,9 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
   if (AsNode(component)->kind == Kind::kFrame) {
     extents = Extents{coordinates == ATK_XY_WINDOW ? 0 : where.windowX, coordinates == ATK_XY_WINDOW ? 0 : where.windowY,
                       where.windowWidth, where.windowHeight};
+  } else if (AsNode(component)->kind == Kind::kPanel) {
+    const Box page{0, 0, kWidth - 1, kHeight - 1};  // a screen fills the page
+    if (ScreenOf(component) != nullptr) extents = coordinates == ATK_XY_SCREEN ? OnScreen(page, where) : InWindow(page, where);
   } else if (const Item* item = ItemOf(component)) {
     // The frame is the window, so coordinates relative to the parent are the window's.
     extents = coordinates == ATK_XY_SCREEN ? OnScreen(item->box, where) : InWindow(item->box, where);
@@ -299,13 +343,36 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
   if (height != nullptr) *height = extents.height;
 }
 
-void ComponentInit(gpointer iface, gpointer) { static_cast<AtkComponentIface*>(iface)->get_extents = GetExtents; }
+// The deepest object at a point, for the frame and a panel: an item of the shown screen (the first
+// whose box holds it: cells share their borders), else the panel.
+AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+  const Kind kind = AsNode(component)->kind;
+  const Screenful* screen = kind == Kind::kFrame ? shown : ScreenOf(component);
+  if ((kind != Kind::kFrame && kind != Kind::kPanel) || screen == nullptr || screen != shown) return nullptr;
+  const Placement where = CurrentPlacement();
+  const auto holds = [&](const Box& box) {
+    const Extents e = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
+    return x >= e.x && x < e.x + e.width && y >= e.y && y < e.y + e.height;
+  };
+  AtkObject* found = nullptr;
+  for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
+    if (holds(screen->items[i].box)) found = screen->children[i];
+  }
+  if (found == nullptr && holds(Box{0, 0, kWidth - 1, kHeight - 1})) found = screen->panel;
+  return found != nullptr ? AsAtk((g.g_object_ref)(found)) : nullptr;
+}
+
+void ComponentInit(gpointer iface, gpointer) {
+  auto* component = static_cast<AtkComponentIface*>(iface);
+  component->get_extents = GetExtents;
+  component->ref_accessible_at_point = RefAtPoint;
+}
 
 // AtkAction: "click" does what the mouse does, through the same input state the window writes.
 
 gboolean DoAction(AtkAction* action, gint i) {
   const Item* item = ItemOf(action);
-  if (item == nullptr || i != 0) return FALSE;
+  if (item == nullptr || i != 0 || ScreenOf(action) != shown) return FALSE;
   if (item->kind == Kind::kCell) {
     const auto x = static_cast<uint16_t>((item->box.left + item->box.right) / 2);
     const auto y = static_cast<uint16_t>((item->box.top + item->box.bottom) / 2);
@@ -457,6 +524,34 @@ void RemoveListener(guint id) {
   tree.listeners.erase(found);
 }
 
+// The key event listeners (atk-bridge's): every key goes to them before the program sees it.
+struct KeyListener {
+  AtkKeySnoopFunc listener = nullptr;
+  gpointer data = nullptr;
+};
+std::map<guint, KeyListener> keyListeners;  // the bridge's thread
+std::atomic<bool> hearing{false};           // listeners are there and the loop serves them
+
+gboolean Announce(gpointer);
+
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+  if (listener == nullptr) return 0;
+  const guint id = tree.nextListener++;
+  keyListeners[id] = KeyListener{listener, data};
+  hearing.store(true, std::memory_order_release);
+  // The key listener is the bridge's last hook: it hears our signals from now on.
+  GSource* source = g.g_idle_source_new();
+  g.g_source_set_callback(source, Announce, nullptr, nullptr);
+  g.g_source_attach(source, g.g_main_context_default());
+  g.g_source_unref(source);
+  return id;
+}
+
+void RemoveKeyListener(guint id) {
+  keyListeners.erase(id);
+  if (keyListeners.empty()) hearing.store(false, std::memory_order_release);
+}
+
 AtkObject* Root() { return tree.application; }
 const gchar* ToolkitName() { return "tabelul-periodic"; }
 const gchar* ToolkitVersion() { return "1"; }
@@ -495,6 +590,8 @@ void MakeTypes() {
   tree.frameType = Register(tree.nodeType, "TabelulPeriodicFrame", nullptr);
   Implement(tree.frameType, g.atk_component_get_type(), ComponentInit);
   Implement(tree.frameType, g.atk_window_get_type(), nullptr);
+  tree.panelType = Register(tree.nodeType, "TabelulPeriodicScreen", nullptr);
+  Implement(tree.panelType, g.atk_component_get_type(), ComponentInit);
   tree.controlType = Register(tree.nodeType, "TabelulPeriodicButton", nullptr);
   Implement(tree.controlType, g.atk_component_get_type(), ComponentInit);
   Implement(tree.controlType, g.atk_action_get_type(), ActionInit);
@@ -505,6 +602,8 @@ void MakeTypes() {
   auto* util = static_cast<AtkUtilClass*>(g.g_type_class_ref(g.atk_util_get_type()));
   util->add_global_event_listener = AddListener;
   util->remove_global_event_listener = RemoveListener;
+  util->add_key_event_listener = AddKeyListener;
+  util->remove_key_event_listener = RemoveKeyListener;
   util->get_root = Root;
   util->get_toolkit_name = ToolkitName;
   util->get_toolkit_version = ToolkitVersion;
@@ -516,8 +615,8 @@ void MakeRoot(const std::string& caption) {
   g.atk_object_set_parent(tree.frame, tree.application);
 }
 
-// The frame's children for a description: the table's heading and one button a cell; the element
-// screen's heading (the element's name), its nine texts and the way back.
+// The items of a screen's panel: the table's heading and one button a cell; the element screen's
+// heading (the element's name), its nine texts and the way back.
 std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& headingName) {
   std::vector<Item> items;
   if (description.screen == Screen::kTable) {
@@ -543,58 +642,105 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
   return items;
 }
 
-// Replaces the frame's children as GTK does when a window's content changes: the old ones become
-// defunct and are removed, the new ones added, and the focus goes to the screen's main control (on
-// the table the element that was open, or the first; on the element screen its heading), so that a
-// screen reader reads what opened.
-void Show(const ScreenDescription& description) {
-  std::vector<AtkObject*> old = std::move(tree.children);
-  tree.children.clear();
-  AtkObject* oldFocus = tree.focus;
-  tree.focus = nullptr;
-  ++tree.screen;  // from here the old children answer as defunct
-  for (size_t i = old.size(); i-- > 0;) {
-    if (old[i] == oldFocus) g.atk_object_notify_state_change(old[i], ATK_STATE_FOCUSED, FALSE);
-    g.atk_object_notify_state_change(old[i], ATK_STATE_DEFUNCT, TRUE);
-    g.g_signal_emit_by_name(tree.frame, "children-changed::remove", static_cast<guint>(i), old[i]);
-  }
-  for (AtkObject* child : old) (g.g_object_unref)(child);
-
-  if (description.screen == Screen::kTable) tree.tableCells = description.cells;
+// Makes a screen's objects. The element screen's panel is a landmark named by the element: the
+// focus goes to it on opening, and Orca then reads it with all its texts in their order, as it
+// reads a dialog.
+void Make(Screenful& screen, const ScreenDescription& description) {
   std::string headingName;
-  tree.items = ItemsOf(description, headingName);
-  AtkObject* focus = nullptr;
-  for (size_t i = 0; i < tree.items.size(); ++i) {
-    const Item& item = tree.items[i];
+  screen.items = ItemsOf(description, headingName);
+  screen.id = ++tree.screen;
+  const bool table = description.screen == Screen::kTable;
+  screen.panel = NewNode(tree.panelType, Kind::kPanel, 0, table ? ATK_ROLE_PANEL : ATK_ROLE_LANDMARK, headingName, "");
+  g.atk_object_set_parent(screen.panel, tree.frame);
+  for (size_t i = 0; i < screen.items.size(); ++i) {
+    const Item& item = screen.items[i];
     const auto index = static_cast<int32_t>(i);
     AtkObject* child = nullptr;
     switch (item.kind) {
       case Kind::kCell:
         child = NewNode(tree.controlType, Kind::kCell, index, ATK_ROLE_PUSH_BUTTON, CellName(item.cell),
                         CellDescription(item.cell));
-        if (focus == nullptr || item.cell.z == tree.lastElement) focus = child;
         break;
       case Kind::kBack:
         child = NewNode(tree.controlType, Kind::kBack, index, ATK_ROLE_PUSH_BUTTON, "\xC3\x8Enapoi la tabel", "");
         break;
       case Kind::kHeading:
-        child = NewNode(tree.textType, Kind::kHeading, index, ATK_ROLE_HEADING,
-                        description.screen == Screen::kElement ? headingName : cp1252::ToUtf8(item.text), "");
-        if (description.screen == Screen::kElement) focus = child;
+        child = NewNode(tree.textType, Kind::kHeading, index, ATK_ROLE_HEADING, table ? cp1252::ToUtf8(item.text) : headingName,
+                        "");
         break;
       default:
-        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text), "");
+        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text),
+                        ElementTextDescription(item.text));
         break;
     }
-    g.atk_object_set_parent(child, tree.frame);
-    tree.children.push_back(child);
+    g.atk_object_set_parent(child, screen.panel);
+    screen.children.push_back(child);
   }
-  for (size_t i = 0; i < tree.children.size(); ++i) {
-    g.g_signal_emit_by_name(tree.frame, "children-changed::add", static_cast<guint>(i), tree.children[i]);
+}
+
+// Lets a screen's objects go: they answer as defunct from now on, and the bridge forgets them.
+void LetGo(Screenful& screen) {
+  if (screen.id == 0) return;
+  std::vector<AtkObject*> children = std::move(screen.children);
+  AtkObject* panel = screen.panel;
+  screen = Screenful{};
+  for (AtkObject* child : children) g.atk_object_notify_state_change(child, ATK_STATE_DEFUNCT, TRUE);
+  g.atk_object_notify_state_change(panel, ATK_STATE_DEFUNCT, TRUE);
+  for (AtkObject* child : children) (g.g_object_unref)(child);
+  (g.g_object_unref)(panel);
+}
+
+// The object that takes the focus on a screen: on the table the element that was open last (H at
+// first); on the element screen its panel.
+AtkObject* FocusOf(const Screenful& screen, bool table) {
+  if (!table) return screen.panel;
+  AtkObject* focus = nullptr;
+  for (size_t i = 0; i < screen.items.size(); ++i) {
+    if (screen.items[i].kind != Kind::kCell) continue;
+    if (focus == nullptr || screen.items[i].cell.z == tree.lastElement) focus = screen.children[i];
   }
-  if (description.screen == Screen::kElement) tree.lastElement = description.z;
-  tree.focus = focus;
-  if (focus != nullptr) g.atk_object_notify_state_change(focus, ATK_STATE_FOCUSED, TRUE);
+  return focus;
+}
+
+// Changes what the frame holds, as GTK does when a window's content changes: the old screen's
+// panel is removed and the new one's added, and the focus goes to the new screen's main object, so
+// that a screen reader reads what opened.
+void Show(const ScreenDescription& description) {
+  Screenful* before = shown;
+  if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
+  tree.focus = nullptr;
+  Screenful* next = nullptr;
+  if (description.screen == Screen::kTable) {
+    if (tableScreen.id == 0 || description.cells != tree.tableCells) {
+      if (before == &tableScreen) {
+        g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, tableScreen.panel);
+        before = nullptr;
+      }
+      LetGo(tableScreen);
+      tree.tableCells = description.cells;
+      Make(tableScreen, description);
+    }
+    next = &tableScreen;
+  } else if (description.screen == Screen::kElement) {
+    if (before == &elementScreen) {
+      g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, elementScreen.panel);
+      before = nullptr;
+    }
+    LetGo(elementScreen);
+    Make(elementScreen, description);
+    tree.lastElement = description.z;
+    next = &elementScreen;
+  }
+  shown = next;
+  if (before != nullptr && before != next) g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, before->panel);
+  if (next != nullptr && next != before) g.g_signal_emit_by_name(tree.frame, "children-changed::add", 0U, next->panel);
+  if (next != nullptr) {
+    tree.focus = FocusOf(*next, next == &tableScreen);
+    if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+  }
+  // The element screen left stays, not showing, until the next one is made: a screen reader that
+  // still has it as its focus while it takes in the change (Orca, handling the very click that
+  // went back) would otherwise find its focus dead, take the new one silently, and say nothing.
 }
 
 // Shows the latest description if it is not shown yet (the bridge's thread).
@@ -613,14 +759,91 @@ gboolean Update(gpointer) {
 // Tells the frame's activation as GTK's windows do: the state and the window's own signal.
 bool shownActive = false;  // the bridge's thread: what the frame last told
 
+// The focused object follows, as in a GTK window: a screen reader speaks the window, then the focus.
+void TellActivation(bool active) {
+  shownActive = active;
+  if (!active && tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
+  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
+  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  if (active && tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+}
+
 gboolean UpdateActivation(gpointer) {
   activationPending.store(false, std::memory_order_release);
   const bool active = windowActive.load(std::memory_order_acquire);
-  if (active == shownActive) return G_SOURCE_REMOVE;
-  shownActive = active;
-  g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
-  g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
+  if (active != shownActive) TellActivation(active);
   return G_SOURCE_REMOVE;
+}
+
+// The bridge hooks its listeners in only once the registry has answered it, on the loop: what was
+// told before went unheard, so the window's activation and focus are told again.
+gboolean Announce(gpointer) {
+  if (windowActive.load(std::memory_order_acquire)) TellActivation(true);
+  return G_SOURCE_REMOVE;
+}
+
+// --- Keys --------------------------------------------------------------------------------------------
+// The window thread holds each key (KeyHold) and queues it here; the bridge's loop asks the listeners
+// and gives the verdict. A keeper thread lets through the keys whose verdict is overdue.
+
+KeyHold hold(kKeyBound);
+
+struct Asked {
+  uint64_t number = 0;
+  KeyStroke stroke;
+};
+
+std::mutex judgeLock;
+std::condition_variable judgeSignal;
+std::deque<Asked> asked;         // under judgeLock: keys for the listeners, oldest first
+uint64_t keysAsked = 0;          // under judgeLock: counts them, so that the keeper misses none
+bool keysClosed = false;         // under judgeLock: Stop was called; no keeper starts any more
+std::thread keeper;              // under judgeLock
+std::atomic<bool> judgePending{false};
+
+gboolean JudgeKeys(gpointer) {
+  judgePending.store(false, std::memory_order_release);
+  for (;;) {
+    Asked next;
+    {
+      std::lock_guard lock(judgeLock);
+      if (asked.empty()) break;
+      next = std::move(asked.front());
+      asked.pop_front();
+    }
+    AtkKeyEventStruct event{};
+    event.type = next.stroke.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = next.stroke.state;
+    event.keyval = next.stroke.keysym;
+    event.length = static_cast<gint>(next.stroke.text.size());
+    event.string = next.stroke.text.data();
+    event.keycode = next.stroke.keycode;
+    event.timestamp = next.stroke.time;
+    // As GTK does: every listener hears the key; one that consumes it keeps it from the program. A
+    // listener may remove itself while it is called.
+    const std::map<guint, KeyListener> listeners = keyListeners;
+    bool consumed = false;
+    for (const auto& [id, listener] : listeners) consumed = listener.listener(&event, listener.data) != FALSE || consumed;
+    hold.Verdict(next.number, consumed);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The keeper: wakes at the next deadline of a held key, or when a key is asked about.
+void Keep() {
+  std::unique_lock lock(judgeLock);
+  while (!keysClosed) {
+    const uint64_t seen = keysAsked;
+    lock.unlock();
+    const std::optional<KeyHold::Clock::time_point> next = hold.Expire(KeyHold::Clock::now());
+    lock.lock();
+    const auto woken = [&] { return keysClosed || keysAsked != seen; };
+    if (next) {
+      judgeSignal.wait_until(lock, *next, woken);
+    } else {
+      judgeSignal.wait(lock, woken);
+    }
+  }
 }
 
 // --- The thread --------------------------------------------------------------------------------------
@@ -736,7 +959,48 @@ void Described() {
   OnLoop(Update);
 }
 
+KeyHold& Keys() { return hold; }
+
+bool HearsKeys() { return hearing.load(std::memory_order_acquire); }
+
+void JudgeKey(uint64_t number, const KeyStroke& stroke) {
+  bool closed = false;
+  {
+    std::lock_guard lock(judgeLock);
+    closed = keysClosed;
+    if (!closed) {
+      asked.push_back(Asked{number, stroke});
+      ++keysAsked;
+      if (!keeper.joinable()) keeper = std::thread(Keep);
+    }
+  }
+  if (closed) {
+    hold.Verdict(number, false);
+    return;
+  }
+  judgeSignal.notify_all();
+  std::lock_guard lock(gate);
+  // Without a loop to serve it the key waits for its deadline, like one the listeners do not answer.
+  if (serving && !judgePending.exchange(true, std::memory_order_acq_rel)) OnLoop(JudgeKeys);
+}
+
+// Lets every held key through and ends the keeper (the program's thread, from Stop).
+void CloseKeys() {
+  std::thread ending;
+  {
+    std::lock_guard lock(judgeLock);
+    keysClosed = true;
+    asked.clear();
+    ending = std::move(keeper);
+  }
+  hearing.store(false, std::memory_order_release);
+  judgeSignal.notify_all();
+  if (ending.joinable()) ending.join();
+  hold.Expire(KeyHold::Clock::time_point::max());
+}
+
 void Stop() {
+  CloseKeys();
   if (!bridgeThread.joinable()) return;
   {
     std::lock_guard lock(gate);

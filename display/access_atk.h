@@ -5,6 +5,7 @@
 
 #include "display/access.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace display::access {
@@ -24,6 +25,16 @@ void Activated(bool active);
 
 // A new screen description was published (program's thread, never blocks).
 void Described();
+
+// The hold of the window's input while the screen reader judges keys (any thread).
+KeyHold& Keys();
+
+// Whether a screen reader listens to keys now (any thread, never blocks).
+bool HearsKeys();
+
+// Gives a key, held in Keys() under this number, to the screen reader's key listeners (window
+// thread, never blocks): their verdict, or the hold's deadline, lets it go on.
+void JudgeKey(uint64_t number, const KeyStroke& stroke);
 
 // Ends the bridge's loop before the window closes; waits for its thread a short while at most.
 void Stop();

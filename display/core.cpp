@@ -2,6 +2,7 @@
 #include "display/core.h"
 
 #include "display/backend.h"
+#include "display/record.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,6 +132,7 @@ void ResetPages() {
   std::lock_guard lock(pageLock);
   if (pagesDrawnOn) std::memset(pages, 0, sizeof pages);
   pagesDrawnOn = false;
+  record::Forget();
   activePage = 0;
   visiblePage = 0;
   state = DrawingState{};

@@ -6,10 +6,37 @@
 
 #include <SDL_events.h>
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <mutex>
 
 namespace display::events {
+
+// Keys already down when the window gains the focus were not pressed in the window: the launcher's or
+// the terminal's Enter that started the program, Alt+Tab's Tab. The X server sends their auto-repeat
+// and their release to the focused window, and SDL makes presses of that repeat (its own look at the
+// keyboard at the focus presses only the modifiers). Such a key adds nothing until it is released;
+// its next press counts. Keys are X key codes; the keymap is the X server's at the focus (its
+// KeymapNotify, which follows each FocusIn at once, so no press is mistaken for a held key).
+class KeysDownAtFocus {
+ public:
+  // The focus came in: the next keymap is the one at the focus.
+  void FocusIn();
+  // A keymap as X gives it, one bit a key code (byte code / 8, bit code % 8).
+  void Keymap(const std::array<uint8_t, 32>& keys);
+  // A press, and whether it was pressed in the window (false: the repeat of a key held at the focus).
+  bool Press(uint8_t keycode);
+  // A release, and whether it ends a key pressed in the window (false: a key held at the focus).
+  bool Release(uint8_t keycode);
+  // Any other X event: a keymap after it is not the focus's.
+  void Other() { focusArriving_ = false; }
+
+ private:
+  std::bitset<256> heldAtFocus_;
+  std::bitset<256> downHere_;  // pressed in the window and not yet released
+  bool focusArriving_ = false;
+};
 
 // Records input events in the order SDL produces them. Thread-safe: SDL calls its event filter on
 // the thread that produces an event (the window thread, or a test pushing events).
@@ -32,12 +59,26 @@ class Recorder {
 
   // The X server's own record of a key released: SDL gives no event at all for some presses (keys
   // it has no scan code for, a dead key its input method took), so a release that follows no entry
-  // adds one, unless the key is silent (a modifier, a lock, Print Screen).
-  void TakeKeyRelease(bool silent);
+  // adds one, unless the key is silent (a modifier, a lock, Print Screen) or was down at the focus.
+  void TakeKeyRelease(uint8_t keycode, bool silent);
+
+  // The X events behind SDL's key events, each taken just before SDL makes its own events of it:
+  // a key down at the focus adds nothing (see KeysDownAtFocus).
+  void TakeFocusIn();
+  void TakeKeymap(const std::array<uint8_t, 32>& keys);
+  void TakeKeyPress(uint8_t keycode);
+  void TakeOtherXEvent();
+
+  // An X button press or release at its own window position, taken before SDL's event of it: SDL
+  // gives a button event the pointer's last position it knows, clamped to the window unless it
+  // captures the mouse, so a release outside would look like one at the edge. The X server sends it
+  // where it happened (its implicit grab delivers it to the window); SDL's button event made of it
+  // takes this position. Touch makes SDL's buttons without any X button, and keeps SDL's position.
+  void TakeXButton(int32_t x, int32_t y);
 
   // The desktop's scale and the window's client size: mouse positions go through the placement of
   // the picture in the window (present::PlaceIn), which each size change taken later moves.
-  void Place(int scale, int width, int height);
+  void Place(double scale, int width, int height);
 
   // Shift and Ctrl from SDL's modifier state (when the window gains the focus, and at the start).
   void TrackModifiers(uint16_t mod);
@@ -48,12 +89,13 @@ class Recorder {
  private:
   void RecordMouse(int32_t x, int32_t y);
   void RecordHeldMotion();
+  void TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y);
   void PayOwedKey();
   void AddEntry(uint16_t entry);
   void Track(uint16_t mod);
 
   std::mutex lock_;
-  int scale_ = 1;
+  double scale_ = 1;
   present::Placement placement_;
   uint16_t buttons_ = 0;
   bool shift_ = false;
@@ -64,6 +106,12 @@ class Recorder {
   bool keyOwed_ = false;
   SDL_Scancode owedScancode_ = SDL_SCANCODE_UNKNOWN;
   int entriesSinceRelease_ = 0;
+  bool xButtonPending_ = false;  // an X button was taken and SDL has not yet made its event
+  int32_t xButtonX_ = 0, xButtonY_ = 0;
+  KeysDownAtFocus atFocus_;
+  // What SDL makes of the X press just taken, when that is the repeat of a key down at the focus:
+  // its key down, then its text.
+  enum class Drop { kNothing, kKeyDown, kText } drop_ = Drop::kNothing;
 };
 
 }  // namespace display::events

@@ -9,6 +9,7 @@
 #include "display/backend.h"
 #include "display/core.h"
 #include "display/input.h"
+#include "display/record.h"
 #include "display/text.h"
 
 #include <array>
@@ -28,14 +29,15 @@ bool graphOpen = false;
 int PageNumber(uint16_t page) { return page < display::kPageCount ? page : 0; }
 
 // Runs a drawing operation on the active page under the page lock, and wakes the window when the
-// active page is the one it shows.
+// active page is the one it shows. The operation draws on the page and records itself beside it
+// (display/record.h), so the window can draw the page again at the screen's resolution.
 template <typename Draw>
 void DrawOnActivePage(Draw draw) {
   if (!graphOpen) return;
   display::input::NoteProgramActivity();
   std::lock_guard lock(display::PageLock());
   const int page = display::ActivePage();
-  draw(display::PageCanvas(page));
+  draw(display::PageCanvas(page), page);
   if (page == display::VisiblePage()) display::WakeWindow();
 }
 
@@ -84,8 +86,9 @@ void SetVisualPage(uint16_t page) {
 
 void ClearDevice() {
   if (!graphOpen) return;
-  DrawOnActivePage([](const display::Canvas& canvas) {
+  DrawOnActivePage([](const display::Canvas& canvas, int page) {
     display::FillBox(canvas, 0, 0, canvas.width - 1, canvas.height - 1, State().background);
+    display::record::Fill(page, 0, 0, canvas.width - 1, canvas.height - 1, State().background);
   });
   State().currentX = 0;
   State().currentY = 0;
@@ -119,20 +122,23 @@ void SetFillStyle(uint16_t pattern, uint32_t colour) {
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawOnActivePage([&](const display::Canvas& canvas) {
+  DrawOnActivePage([&](const display::Canvas& canvas, int page) {
     display::FillBox(canvas, x1, y1, x2, y2, State().fillColour);
+    display::record::Fill(page, x1, y1, x2, y2, State().fillColour);
   });
 }
 
 void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawOnActivePage([&](const display::Canvas& canvas) {
+  DrawOnActivePage([&](const display::Canvas& canvas, int page) {
     display::OutlineBox(canvas, x1, y1, x2, y2, State().colour);
+    display::record::Outline(page, x1, y1, x2, y2, State().colour);
   });
 }
 
 void Circle(int16_t x, int16_t y, uint16_t radius) {
-  DrawOnActivePage([&](const display::Canvas& canvas) {
+  DrawOnActivePage([&](const display::Canvas& canvas, int page) {
     display::OutlineCircle(canvas, x, y, radius, State().colour);
+    display::record::Circle(page, x, y, radius, State().colour);
   });
 }
 
@@ -163,8 +169,10 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int width = tx::MeasureText(*font, text);
   const tx::Origin origin = tx::PlaceText(tx::MetricsOf(*font), width, x, y,
                                           State().justifyHorizontal, State().justifyVertical);
-  DrawOnActivePage([&](const display::Canvas& canvas) {
+  DrawOnActivePage([&](const display::Canvas& canvas, int page) {
     tx::PaintText(canvas, *font, origin, text, State().colour);
+    display::record::Text(page, x, y, tx::FaceOf(State().font), State().cellHeight, State().justifyHorizontal,
+                          State().justifyVertical, State().colour, text);
   });
 }
 

@@ -15,9 +15,10 @@ namespace display::input {
 namespace {
 
 // --- Mouse state ---------------------------------------------------------------------------------
-// One 64-bit word holds the state the program sees (x, y, buttons), the event kept aside while a
-// press is held, and two flags. Writers and the one reader that ends a hold swap the whole word with
-// compare-and-swap, so every poll sees a state that some event wrote, never a mix of two.
+// One 64-bit word holds the state the program sees (x, y, buttons) and whether it is a press that
+// waits for its read; a poll is one load of it. While a press waits, later events go to a short
+// queue of states behind it, which the read that ends the hold moves on to. Writers, and the read
+// that ends a hold, change the word and the queue under one lock; a poll that ends no hold takes none.
 
 struct Mouse {
   uint32_t x = 0;
@@ -32,10 +33,8 @@ constexpr int kMouseBits = kXBits + kYBits + kButtonBits;
 static_assert(kWidth <= 1 << kXBits && kHeight <= 1 << kYBits);
 
 constexpr uint64_t kMouseMask = (uint64_t{1} << kMouseBits) - 1;
-constexpr int kAsideShift = kMouseBits;                      // the event kept aside
-constexpr uint64_t kHeld = uint64_t{1} << (2 * kMouseBits);  // a press waits for its read
-constexpr uint64_t kAside = kHeld << 1;                      // an event is kept aside
-constexpr uint32_t kMouseButtonBits = 1 | 2 | 4;             // left, right, middle
+constexpr uint64_t kHeld = uint64_t{1} << kMouseBits;  // a press waits for its read
+constexpr uint32_t kMouseButtonBits = 1 | 2 | 4;       // left, right, middle
 
 uint64_t Pack(const Mouse& m) {
   return uint64_t{m.x} | uint64_t{m.y} << kXBits | uint64_t{m.buttons} << (kXBits + kYBits);
@@ -54,11 +53,52 @@ bool IsPress(uint64_t from, uint64_t to) {
   return (Unpack(to).buttons & ~Unpack(from).buttons & kMouseButtonBits) != 0;
 }
 
-// The word once the shown state becomes `next`, holding it if it is a press.
-uint64_t Show(uint64_t word, uint64_t next) { return next | (IsPress(word & kMouseMask, next) ? kHeld : 0); }
-
 std::atomic<uint64_t> mouse{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+// A state behind the held one, and whether it pressed a button over the state before it (as the
+// events came, not as the queue was collapsed).
+struct Waiting {
+  uint64_t state = 0;
+  bool press = false;
+};
+
+std::mutex mouseLock;  // writers, and the read that ends a hold
+std::array<Waiting, kMouseQueueCapacity> waiting;
+int waitingFirst = 0;
+int waitingCount = 0;
+
+Waiting& WaitingAt(int i) { return waiting[static_cast<size_t>((waitingFirst + i) % kMouseQueueCapacity)]; }
+
+// Queues a state behind the held one. One without a new press gives way to whatever comes next; when
+// the queue is full the oldest gives way, so a flood keeps its latest states. Under mouseLock.
+void Enqueue(uint64_t state, uint64_t shown) {
+  const uint64_t before = waitingCount > 0 ? WaitingAt(waitingCount - 1).state : shown;
+  const Waiting entry{state, IsPress(before, state)};
+  if (waitingCount > 0 && !WaitingAt(waitingCount - 1).press) {
+    WaitingAt(waitingCount - 1) = entry;
+    return;
+  }
+  if (waitingCount == kMouseQueueCapacity) {
+    waitingFirst = (waitingFirst + 1) % kMouseQueueCapacity;
+    --waitingCount;
+  }
+  WaitingAt(waitingCount++) = entry;
+}
+
+// The read has seen the held press: the next queued press becomes the state, held in its turn, or
+// with none queued the latest state. Under mouseLock.
+uint64_t EndHold() {
+  uint64_t next = mouse.load(std::memory_order_relaxed) & kMouseMask;
+  while (waitingCount > 0) {
+    const Waiting entry = WaitingAt(0);
+    waitingFirst = (waitingFirst + 1) % kMouseQueueCapacity;
+    --waitingCount;
+    next = entry.state | (entry.press ? kHeld : 0);
+    if (entry.press) break;
+  }
+  return next;
+}
 
 // --- Input changes and resting -------------------------------------------------------------------
 // Writers increase the version after their change is in place, so a poll that sees the new version
@@ -118,15 +158,15 @@ void Enqueue(QueueEntry entry) {
 void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons) {
   const uint64_t event = Pack(Mouse{std::min<uint32_t>(x, kWidth - 1), std::min<uint32_t>(y, kHeight - 1),
                                     buttons & ((1u << kButtonBits) - 1)});
-  uint64_t word = mouse.load(std::memory_order_relaxed);
-  uint64_t next;
-  do {
-    if (word & kHeld) {  // keep it aside, in place of any earlier one
-      next = (word & (kMouseMask | kHeld)) | event << kAsideShift | kAside;
+  {
+    std::lock_guard lock(mouseLock);
+    const uint64_t word = mouse.load(std::memory_order_relaxed);
+    if (word & kHeld) {
+      Enqueue(event, word & kMouseMask);
     } else {
-      next = Show(word, event);
+      mouse.store(event | (IsPress(word, event) ? kHeld : 0), std::memory_order_release);
     }
-  } while (!mouse.compare_exchange_weak(word, next, std::memory_order_release, std::memory_order_relaxed));
+  }
   Changed();
 }
 
@@ -153,7 +193,12 @@ std::vector<uint8_t> QueuedKeyBytes() {
 }
 
 void Reset() {
-  mouse.store(0, std::memory_order_release);
+  {
+    std::lock_guard lock(mouseLock);
+    mouse.store(0, std::memory_order_release);
+    waitingFirst = 0;
+    waitingCount = 0;
+  }
   pass = ReadingPass{};
   activeSinceKeyPoll = true;
   std::lock_guard lock(queueLock);
@@ -178,17 +223,23 @@ uint16_t GetMouseY() {
   return static_cast<uint16_t>(Unpack(word & kMouseMask).y);
 }
 
-// Closes the reading pass. Reading the buttons ends a hold: the event kept aside, if any, becomes
-// the state right after; but a press that arrived after the pass opened stays held for the next read.
+// Closes the reading pass. Reading the buttons ends a hold: the next queued press, if any, becomes the
+// state right after (see EndHold); but a press that arrived after the pass opened stays held for the
+// next read.
 uint16_t GetMouseButtons() {
   display::backend::Polled();
-  uint64_t word = mouse.load(std::memory_order_acquire);
+  const uint64_t word = mouse.load(std::memory_order_acquire);
   const bool pressAfterPosition = pass.open && (word & kHeld) && !(pass.word & kHeld);
   pass.open = false;
   if (pressAfterPosition) return static_cast<uint16_t>(ShownButtons(pass.word));
-  while (word & kHeld) {
-    const uint64_t next = (word & kAside) ? Show(word, word >> kAsideShift & kMouseMask) : (word & kMouseMask);
-    if (mouse.compare_exchange_weak(word, next, std::memory_order_acq_rel, std::memory_order_acquire)) break;
+  if (word & kHeld) {
+    // Only this thread ends a hold, and writers leave a held state as it is, so the word read above
+    // is still the one shown.
+    std::lock_guard lock(mouseLock);
+    mouse.store(EndHold(), std::memory_order_release);
+    // What the next read sees changed with no new event (a press queued behind may show now): the
+    // next KeyPressed must not rest on it.
+    activeSinceKeyPoll = true;
   }
   return static_cast<uint16_t>(ShownButtons(word));
 }

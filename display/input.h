@@ -3,15 +3,20 @@
 //
 // The rules, in one place:
 // - The mouse state is a level written at each mouse event, not a count of clicks.
-// - A press is held until the program has read the buttons once (see RecordMouse).
+// - Every press is held until the program has read the buttons once. Events that come while a press
+//   is held wait behind it in a queue of kMouseQueueCapacity states, in their order; the read that
+//   ends the hold moves on to the next queued press (held in its turn), or to the latest state when
+//   none is queued. Only motions and states without a new press collapse: each gives way to the state
+//   after it. A flood past the bound keeps the held press and its latest states, the oldest queued
+//   giving way. So every click is read, whichever buttons, however fast (see RecordMouse).
 // - Reading pass: GetMouseX opens a pass, GetMouseY reads the position GetMouseX read, and
 //   GetMouseButtons closes the pass. A press that arrives after GetMouseX is not shown by that
 //   GetMouseButtons but held for the next one, so a press always goes with a position read after it.
 // - The key queue holds kKeyQueueCapacity entries; when it is full the oldest give way; nothing takes
 //   entries out, so once a key is pending it stays pending.
 // - Resting: every recorded event (mouse, key, close request) counts one input change. A KeyPressed
-//   that follows another with no key pending, no input change and no drawing, page switch or pause
-//   in between (only the table screen's wait does that) lets the backend rest the program's thread
+//   that follows another with no key pending, no input change and no drawing, page switch, pause or
+//   read that ended a hold in between (only the table screen's wait does that) lets the backend rest the program's thread
 //   until the next input change; it then returns the current state, as it would have without
 //   resting. The element screen draws every frame, so it never rests.
 #pragma once
@@ -25,13 +30,17 @@ namespace display::input {
 // is full the oldest entries give way to new ones.
 inline constexpr int kKeyQueueCapacity = 16;
 
+// How many mouse states may wait behind a held press: enough for any burst a hand makes (a left and a
+// right click, a double click with a tap after it), small enough that a flood leaves no backlog.
+inline constexpr int kMouseQueueCapacity = 8;
+
 // A mouse event over the drawing area: position in drawing-area coordinates and the button bits
 // (1 left, 2 right, 4 middle, 8 Shift, 16 Ctrl) down at that event. A position past the drawing area
 // is clamped to its edge; other bits are dropped.
 //
-// A press (a button down that was up in the state) is held until the program has read the buttons
-// once, so a click whose release follows at once is not lost; events that arrive meanwhile are kept
-// aside, the latest winning, and take effect right after that read.
+// A press (a button down that was up in the state before it) is held until the program has read the
+// buttons once, so a click whose release follows at once is not lost; events that arrive meanwhile
+// wait in the queue described at the top.
 void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons);
 
 // A one-byte key entry (a character code).

@@ -13,11 +13,14 @@
 namespace display::x11 {
 namespace {
 
+// The picture's rows into the image's, each pixel through the palette's values.
 template <typename T>
-void Convert(const uint8_t* page, const std::array<unsigned long, 256>& pixels, std::vector<uint8_t>& out) {
-  out.resize(sizeof(T) * kWidth * kHeight);
-  T* to = reinterpret_cast<T*>(out.data());
-  for (int i = 0; i < kWidth * kHeight; ++i) to[i] = static_cast<T>(pixels[page[i]]);
+void Convert(const uint8_t* picture, int width, int height, const std::array<unsigned long, 256>& pixels, XImage* image) {
+  for (int y = 0; y < height; ++y) {
+    T* to = reinterpret_cast<T*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+    const uint8_t* from = picture + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) to[x] = static_cast<T>(pixels[from[x]]);
+  }
 }
 
 }  // namespace
@@ -27,7 +30,7 @@ Presenter::~Presenter() {
   if (gc_ != nullptr) XFreeGC(display_, gc_);
 }
 
-bool Presenter::Open(Display* display, ::Window window, int scale, std::string& why) {
+bool Presenter::Open(Display* display, ::Window window, double scale, std::string& why) {
   display_ = display;
   window_ = window;
   XWindowAttributes attributes;
@@ -48,16 +51,16 @@ bool Presenter::Open(Display* display, ::Window window, int scale, std::string& 
     pixels_[i] = present::PixelFor(kPalette[i], static_cast<uint32_t>(visual_->red_mask),
                                    static_cast<uint32_t>(visual_->green_mask), static_cast<uint32_t>(visual_->blue_mask));
   }
-  if (!MakeImage(scale, why)) return false;
+  if (!MakeImage(present::SizeAt(scale), why)) return false;
   gc_ = XCreateGC(display, window, 0, nullptr);
   return gc_ != nullptr;
 }
 
-// The image of the page at a scale; the one before goes.
-bool Presenter::MakeImage(int scale, std::string& why) {
+// The image of a picture of this size; the one before goes.
+bool Presenter::MakeImage(present::PictureSize size, std::string& why) {
   if (image_ != nullptr) XDestroyImage(image_);  // frees the pixel data too
-  scale_ = scale;
-  const int width = kWidth * scale, height = kHeight * scale;
+  size_ = size;
+  const int width = size.width, height = size.height;
   image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image_ == nullptr) {
@@ -77,34 +80,30 @@ bool Presenter::MakeImage(int scale, std::string& why) {
   return true;
 }
 
-void Presenter::Present(const uint8_t* page, const present::Placement& place, int width, int height) {
+void Presenter::Present(const uint8_t* picture, const present::Placement& place, int width, int height) {
   std::string why;
-  if (image_ == nullptr || place.scale != scale_) {
-    if (!MakeImage(place.scale, why)) return;
+  const present::PictureSize size = present::SizeAt(place.scale);
+  if (image_ == nullptr || size.width != size_.width || size.height != size_.height) {
+    if (!MakeImage(size, why)) return;
   }
   const int bits = image_->bits_per_pixel;
   if (direct_) {
     if (bits == 8) {
-      Convert<uint8_t>(page, pixels_, converted_);
-      present::CopyScaled(converted_.data(), kWidth, kWidth, kHeight, scale_, image_->data, image_->bytes_per_line);
+      Convert<uint8_t>(picture, size.width, size.height, pixels_, image_);
     } else if (bits == 16) {
-      Convert<uint16_t>(page, pixels_, converted_);
-      present::CopyScaled(reinterpret_cast<const uint16_t*>(converted_.data()), kWidth, kWidth, kHeight, scale_,
-                          image_->data, image_->bytes_per_line);
+      Convert<uint16_t>(picture, size.width, size.height, pixels_, image_);
     } else {
-      Convert<uint32_t>(page, pixels_, converted_);
-      present::CopyScaled(reinterpret_cast<const uint32_t*>(converted_.data()), kWidth, kWidth, kHeight, scale_,
-                          image_->data, image_->bytes_per_line);
+      Convert<uint32_t>(picture, size.width, size.height, pixels_, image_);
     }
   } else {  // packed 24-bit pixels or a foreign byte order: let Xlib place each pixel
-    for (int y = 0; y < kHeight * scale_; ++y) {
-      for (int x = 0; x < kWidth * scale_; ++x) {
-        XPutPixel(image_, x, y, pixels_[page[(y / scale_) * kWidth + x / scale_]]);
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) {
+        XPutPixel(image_, x, y, pixels_[picture[static_cast<std::ptrdiff_t>(y) * size.width + x]]);
       }
     }
   }
   // The server clips what falls outside a window smaller than the picture.
-  const int pictureWidth = kWidth * scale_, pictureHeight = kHeight * scale_;
+  const int pictureWidth = size.width, pictureHeight = size.height;
   XSetForeground(display_, gc_, pixels_[0]);  // palette entry 0 is black
   const int right = place.x + pictureWidth, bottom = place.y + pictureHeight;
   const XRectangle bands[] = {

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -196,8 +197,25 @@ Rect UsableArea(const Rect& monitor, const ScreenFacts& facts) {
     }
   }
   Rect usable = x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : monitor;
-  const Rect inWorkArea = Intersect(usable, facts.workArea);
+  const Rect inWorkArea = Intersect(usable, WindowManagersOwn(facts));
   return inWorkArea.Empty() ? usable : inWorkArea;
+}
+
+Rect WindowManagersOwn(const ScreenFacts& facts) {
+  const Rect& area = facts.workArea;
+  if (area.Empty()) return area;
+  int left = 0, right = 0, top = 0, bottom = 0;  // the deepest strut on each edge
+  for (const Strut& s : facts.struts) {
+    left = std::max(left, s.left), right = std::max(right, s.right);
+    top = std::max(top, s.top), bottom = std::max(bottom, s.bottom);
+  }
+  const Rect& screen = facts.screen;
+  int x0 = area.x, y0 = area.y, x1 = area.x + area.width, y1 = area.y + area.height;
+  if (x0 - screen.x <= left) x0 = screen.x;
+  if (screen.x + screen.width - x1 <= right) x1 = screen.x + screen.width;
+  if (y0 - screen.y <= top) y0 = screen.y;
+  if (screen.y + screen.height - y1 <= bottom) y1 = screen.y + screen.height;
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Rect FramePlace(const Rect& usable, int clientWidth, int clientHeight, const Extents& extents) {
@@ -235,6 +253,16 @@ bool ReadFrameExtents(Display* display, unsigned long window, Extents& extents) 
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
+}
+
+void LeadOwnGroup(Display* display, unsigned long window) {
+  XWMHints* hints = XGetWMHints(display, window);
+  XWMHints fresh{};
+  XWMHints* changed = hints != nullptr ? hints : &fresh;
+  changed->flags |= WindowGroupHint;
+  changed->window_group = window;
+  XSetWMHints(display, window, changed);
+  if (hints != nullptr) XFree(hints);
 }
 
 }  // namespace display::x11

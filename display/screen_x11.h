@@ -67,8 +67,15 @@ double XftDpi(const std::string& resources);
 Monitor ChooseMonitor(const ScreenFacts& facts, Chosen* why = nullptr);
 
 // What of the monitor the window may cover: the monitor less the struts that reach into it, within
-// the EWMH work area where the two meet.
+// what the work area keeps of its own (WindowManagersOwn) where the two meet.
 Rect UsableArea(const Rect& monitor, const ScreenFacts& facts);
+
+// The EWMH work area less what the panels' struts explain. Many window managers publish one work
+// area for all monitors, cut on each edge by the deepest strut there, so a panel on one monitor
+// would take its band from every other; a strut counts only on its own monitor (UsableArea), and
+// only an edge cut deeper than any strut on it, space the window manager keeps by itself, stays.
+// Empty when no work area is published.
+Rect WindowManagersOwn(const ScreenFacts& facts);
 
 // The window's position (the top-left of its frame, as a window asks for it on mapping) that centres
 // the frame of a client of this size in the usable area; a frame larger than the area starts at the
@@ -82,5 +89,9 @@ bool AskFrameExtents(_XDisplay* display, unsigned long window);
 // The frame extents the window manager answered with (waiting for them a short while); false when
 // it did not answer.
 bool ReadFrameExtents(_XDisplay* display, unsigned long window, Extents& extents);
+
+// Makes the window the leader of its own window group: SDL names its process id there, which is no
+// window, and tools that group windows by it (Orca's mouse review, through libwnck) find no program.
+void LeadOwnGroup(_XDisplay* display, unsigned long window);
 
 }  // namespace display::x11

@@ -23,6 +23,7 @@ extern const std::size_t FontSansDataSize;
 namespace display::text {
 
 struct Font {
+  Typefaces::Library* library;  // the set it belongs to, which renders and measures its glyphs
   Face face;
   Metrics metrics;
   std::unique_ptr<Glyph[]> glyphs;  // 256, allocated with the first glyph
@@ -37,8 +38,10 @@ namespace {
 // need a few tens of kilobytes; only strange sizes in bulk come near it.
 constexpr std::size_t kGlyphBudget = std::size_t{16} << 20;
 
-// The two embedded faces, opened once and kept for the whole process.
-class Library {
+}  // namespace
+
+// The two embedded faces, opened once per set, and the set's fonts.
+class Typefaces::Library {
  public:
   Library() {
     if (FT_Init_FreeType(&library_) != 0) return;
@@ -123,6 +126,24 @@ class Library {
 
   FT_Library library_ = nullptr;
   FT_Face faces_[2] = {nullptr, nullptr};
+
+ public:
+  std::unique_ptr<Font> fonts[2][kMaxCellHeight + 1];
+  std::size_t cachedBytes = 0;
+
+  void DropGlyphs() {
+    for (auto& byFace : fonts) {
+      for (auto& font : byFace) {
+        if (font) {
+          font->glyphs.reset();
+          font->rendered.reset();
+        }
+      }
+    }
+    cachedBytes = 0;
+  }
+
+ private:
   long unitsPerEm_[2] = {0, 0};
   long ascender_[2] = {0, 0};
   long descender_[2] = {0, 0};
@@ -130,57 +151,47 @@ class Library {
   bool ok_ = false;
 };
 
-Library& Fonts() {
-  static Library library;
-  return library;
-}
+Typefaces::Typefaces() : library_(new Library) {}
 
-std::unique_ptr<Font> fonts[2][kMaxCellHeight + 1];
-std::size_t cachedBytes = 0;
+Typefaces::~Typefaces() { delete library_; }
 
-void DropGlyphs() {
-  for (auto& byFace : fonts) {
-    for (auto& font : byFace) {
-      if (font) {
-        font->glyphs.reset();
-        font->rendered.reset();
-      }
-    }
-  }
-  cachedBytes = 0;
-}
-
-}  // namespace
-
-Font* GetFont(Face face, int cellHeight) {
+Font* Typefaces::Get(Face face, int cellHeight) {
   if (cellHeight < 1 || cellHeight > kMaxCellHeight) return nullptr;
-  Library& library = Fonts();
+  Library& library = *library_;
   if (!library.ok()) return nullptr;
-  if (cachedBytes > kGlyphBudget) DropGlyphs();
-  std::unique_ptr<Font>& font = fonts[face][cellHeight];
+  if (library.cachedBytes > kGlyphBudget) library.DropGlyphs();
+  std::unique_ptr<Font>& font = library.fonts[face][cellHeight];
   if (!font) {
     font = std::make_unique<Font>();
+    font->library = library_;
     font->face = face;
     font->metrics = library.MetricsFor(face, cellHeight);
   }
   return font.get();
 }
 
+Typefaces& ProgramTypefaces() {
+  static Typefaces programs;
+  return programs;
+}
+
+Font* GetFont(Face face, int cellHeight) { return ProgramTypefaces().Get(face, cellHeight); }
+
 const Metrics& MetricsOf(const Font& font) { return font.metrics; }
 
 const Glyph& GlyphOf(Font& font, uint8_t byte) {
   if (!font.rendered[byte]) {
     if (!font.glyphs) font.glyphs = std::make_unique<Glyph[]>(256);
-    font.glyphs[byte] = Fonts().Render(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+    font.glyphs[byte] = font.library->Render(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.rendered[byte] = true;
-    cachedBytes += font.glyphs[byte].mask.size() + sizeof(Glyph);
+    font.library->cachedBytes += font.glyphs[byte].mask.size() + sizeof(Glyph);
   }
   return font.glyphs[byte];
 }
 
 int AdvanceOf(Font& font, uint8_t byte) {
   if (!font.measured[byte]) {
-    font.advances[byte] = Fonts().Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+    font.advances[byte] = font.library->Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.measured[byte] = true;
   }
   return font.advances[byte];

@@ -50,9 +50,31 @@ struct Glyph {
 // A face at one cell height with its glyph cache; see GetFont.
 struct Font;
 
-// The face at that cell height (1..kMaxCellHeight), or nullptr if the fonts cannot be loaded.
-// Fonts live for the whole process; glyph references taken from one stay valid until the next
-// GetFont call, which may drop the glyph cache when it has grown large.
+// The two faces with their glyph caches. FreeType is not shared between threads, so each thread
+// that draws text has its own set: the program's thread the one GetFont(face, height) uses, the
+// window thread the one its replay at the screen's resolution keeps.
+class Typefaces {
+ public:
+  Typefaces();
+  ~Typefaces();
+  Typefaces(const Typefaces&) = delete;
+  Typefaces& operator=(const Typefaces&) = delete;
+
+  // The face at that cell height (1..kMaxCellHeight), or nullptr if the fonts cannot be loaded.
+  // Fonts live as long as the set; glyph references taken from one stay valid until the next Get,
+  // which may drop the glyph cache when it has grown large.
+  Font* Get(Face face, int cellHeight);
+
+  class Library;  // FreeType's faces and the fonts made of them (text.cpp)
+
+ private:
+  Library* library_;
+};
+
+// The program thread's set: the one GetFont(face, height) uses.
+Typefaces& ProgramTypefaces();
+
+// GetFont of the program thread's set.
 Font* GetFont(Face face, int cellHeight);
 
 // The font's cell metrics.

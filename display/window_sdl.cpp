@@ -8,6 +8,7 @@
 #include "display/events_sdl.h"
 #include "display/present.h"
 #include "display/present_x11.h"
+#include "display/record.h"
 #include "display/screen_x11.h"
 #include "display/window_sdl_shared.h"
 
@@ -15,6 +16,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -96,8 +98,93 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
 
+// Whether an X key release is of a key that adds no entry (read here, on the window thread: Xlib is
+// not called from the thread that may run input let through after a screen reader's verdict).
+bool SilentRelease(XEvent& x) {
+  if (x.type != KeyRelease) return false;
+  const KeySym key = XLookupKeysym(&x.xkey, 0);
+  return IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock;
+}
+
+// What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
+// the same X event (and, while a key is held for a screen reader, in order behind it with them).
+void TakeInputFacts(const XEvent& x, bool silentRelease) {
+  switch (x.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      recorder.TakeXButton(x.xbutton.x, x.xbutton.y);
+      break;
+    case KeyPress:
+      recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
+      break;
+    case KeyRelease:
+      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode), silentRelease);
+      break;
+    case FocusIn:
+      recorder.TakeFocusIn();
+      break;
+    case KeymapNotify: {
+      std::array<uint8_t, 32> keys;
+      std::memcpy(keys.data(), x.xkeymap.key_vector, keys.size());
+      recorder.TakeKeymap(keys);
+      break;
+    }
+    default:
+      recorder.TakeOtherXEvent();
+      break;
+  }
+}
+
+// A key as the screen reader hears it: X's own keysym, state, keycode and time, and as text the
+// character typed (a control character with Ctrl) or else the keysym's name, as GTK gives it.
+access::KeyStroke StrokeOf(XKeyEvent& key) {
+  char bytes[8] = {};
+  KeySym symbol = NoSymbol;
+  const int length = XLookupString(&key, bytes, sizeof bytes, &symbol, nullptr);
+  access::KeyStroke stroke;
+  stroke.press = key.type == KeyPress;
+  stroke.keysym = static_cast<uint32_t>(symbol);
+  stroke.state = key.state;
+  stroke.keycode = static_cast<uint16_t>(key.keycode);
+  stroke.time = static_cast<uint32_t>(key.time);
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  if (length == 1 && ((byte > 0x20 && byte != 0x7F) || (key.state & ControlMask) != 0)) {
+    stroke.text = byte < 0x80 ? std::string(1, bytes[0]) : cp1252::ToUtf8(std::string(1, bytes[0]));
+  } else if (const char* name = XKeysymToString(symbol)) {
+    stroke.text = name;
+  }
+  return stroke;
+}
+
+// Whether the latest key went to the screen reader: the input it makes is then its own.
+std::atomic<bool> keyJudged{false};
+
+// Takes an event into the input state; true when it stays in SDL's queue (repaints).
+bool Take(const SDL_Event& event) {
+  const events::Recorder::Taken taken = recorder.Take(event);
+  if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
+    PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
+  }
+  return taken == events::Recorder::Taken::kNo;
+}
+
+// Repaints and size changes: the window thread's, never held behind a key.
+bool ForTheWindow(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  const uint8_t what = event.window.event;
+  return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_EXPOSED ||
+         what == SDL_WINDOWEVENT_RESTORED;
+}
+
+bool OfAKey(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
+         event.type == SDL_TEXTEDITING;
+}
+
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
+// While a screen reader listens, each key goes to it first (from X's own event, which SDL hands
+// over before the key's SDL events) and input waits behind a key until its verdict.
 int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
   if (event->type == SDL_SYSWMEVENT) {
@@ -106,18 +193,38 @@ int FilterEvent(void*, SDL_Event* event) {
     XEvent x = msg->msg.x11.event;
     // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    if (x.type == KeyRelease) {
-      const KeySym key = XLookupKeysym(&x.xkey, 0);
-      recorder.TakeKeyRelease(IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock);
+    const bool ofKey = x.type == KeyPress || x.type == KeyRelease;
+    if (ofKey) {
+      const bool judged = access::HearsKeys();
+      keyJudged.store(judged, std::memory_order_relaxed);
+      if (judged) {
+        const access::KeyStroke stroke = StrokeOf(x.xkey);
+        access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
+      }
+    }
+    const bool silent = SilentRelease(x);
+    const bool ofJudgedKey = ofKey && keyJudged.load(std::memory_order_relaxed);
+    if (ofJudgedKey || access::Keys().Holding()) {
+      access::Keys().Input(ofJudgedKey, [x, silent] { TakeInputFacts(x, silent); });
+    } else {
+      TakeInputFacts(x, silent);
     }
     return 0;
   }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
-  const events::Recorder::Taken taken = recorder.Take(*event);
-  if (taken == events::Recorder::Taken::kYesSettleLater && !settlePending.exchange(true)) {
-    PushUserEvent(kSettleCode, 0);  // handled once the events produced with this one are taken
+  const bool ofJudgedKey = keyJudged.load(std::memory_order_relaxed) && OfAKey(*event);
+  if (!ForTheWindow(*event) && (ofJudgedKey || access::Keys().Holding())) {
+    access::Keys().Input(ofJudgedKey, [copy = *event] { Take(copy); });
+    return 0;
   }
-  return taken == events::Recorder::Taken::kNo ? 1 : 0;
+  return Take(*event) ? 1 : 0;
+}
+
+// SDL's reason for the failure of the step just taken, or ours where it gives none (some of its
+// failures set no error, and one left by an earlier step would mislead: each step clears it first).
+std::string SdlReason(const std::string& otherwise) {
+  const char* said = SDL_GetError();
+  return said != nullptr && *said != '\0' ? said : otherwise;
 }
 
 // What SDL was asked to open and why it could not, for the one line of a failure.
@@ -127,7 +234,7 @@ std::string DisplayFailure() {
   const bool hasX = x11 != nullptr && *x11 != '\0';
   const bool hasWayland = wayland != nullptr && *wayland != '\0';
   if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  const std::string sdl = SDL_GetError();
+  const std::string sdl = SdlReason("SDL gives no reason");
   if (!hasX) return std::string("cannot use the Wayland display ") + wayland + " (DISPLAY is not set): " + sdl;
   return "cannot use the X display " + std::string(x11) + ": " + sdl;
 }
@@ -194,6 +301,12 @@ class WindowThread {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SDL captures the pointer at each press and lets it go at each release, waiting on the X server
+    // both times: under a flood of clicks the window thread fell seconds behind the server, and
+    // Xlib's queue took a hundred megabytes it never gives back. The X server grabs the pointer for
+    // the window from a press to its release by itself, so the release comes anyway; its position is
+    // taken from the X event (events_sdl.h, TakeXButton), not SDL's clamped one.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Unless the user names a video driver, use the desktop's: without this SDL falls back to its
     // invisible "offscreen" driver when there is no display, and the program would run unseen.
     const char* named = std::getenv("SDL_VIDEODRIVER");
@@ -242,12 +355,18 @@ class WindowThread {
     // it shuts down, so it stays in force while the connections are closed, when the last errors of
     // a destroyed window arrive.
     XSetErrorHandler(IgnoreProtocolError);
+    SDL_ClearError();
     if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-      if (driverNamed) return Failed(why);
+      if (driverNamed) return Failed(why, "SDL cannot start its video driver");
       why = DisplayFailure();
       return false;
     }
     initialised_ = true;
+    // SDL's Wayland driver has no window surface of its own: it makes one from a texture, which the
+    // "0" set for X11 forbids (the surface then fails with no reason given). SDL reads the hint only
+    // when the surface is first asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     // After SDL_Init, which opens the X connection, so this handler is the one Xlib calls.
     XSetIOErrorHandler(LostServer);
     return true;
@@ -263,7 +382,8 @@ class WindowThread {
       usable_ = x11::UsableArea(x11::ChooseMonitor(facts_).area, facts_);
     } else {
       SDL_Rect bounds, usable;
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why);
+      SDL_ClearError();
+      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why, "SDL knows no display");
       if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
       screen = {bounds.x, bounds.y, bounds.w, bounds.h};
       usable_ = {usable.x, usable.y, usable.w, usable.h};
@@ -283,11 +403,15 @@ class WindowThread {
   // screen facts.
   bool CreateTheWindow(const std::string& title, std::string& why) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS);
+    SDL_ClearError();
     window_ = SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                kHeight, flags);
-    if (window_ == nullptr) return Failed(why);
+    if (window_ == nullptr) {
+      why = "cannot create the window: " + SdlReason("SDL gives no reason");
+      return false;
+    }
     const Uint32 type = SDL_RegisterEvents(1);
-    if (type == static_cast<Uint32>(-1)) return Failed(why);
+    if (type == static_cast<Uint32>(-1)) return Failed(why, "SDL has no event type left");
     SharedState().wakeType.store(type, std::memory_order_release);
     SharedState().windowId.store(SDL_GetWindowID(window_), std::memory_order_release);
     SDL_SysWMinfo wm;
@@ -295,6 +419,7 @@ class WindowThread {
     if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
       xDisplay_ = wm.info.x11.display;
       xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
+      x11::LeadOwnGroup(xDisplay_, wm.info.x11.window);
     }
     return true;
   }
@@ -310,15 +435,29 @@ class WindowThread {
     }
     scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
                                extents.top + extents.bottom);
-    if (scale_ > 1) SDL_SetWindowSize(window_, kWidth * scale_, kHeight * scale_);
-    const x11::Rect frame = x11::FramePlace(usable_, kWidth * scale_, kHeight * scale_, extents);
+    const present::PictureSize size = present::SizeAt(scale_);
+    if (scale_ > 1) SDL_SetWindowSize(window_, size.width, size.height);
+    const x11::Rect frame = x11::FramePlace(usable_, size.width, size.height, extents);
     // The frame's top-left, as a window manager takes the position of a window it maps (the default
     // gravity); without a window manager there is no frame and this is the window's own.
     XMoveWindow(xDisplay_, window, frame.x, frame.y);
   }
 
+  // SDL asks the X server for every device's raw motion and buttons, on the whole screen, for its
+  // relative mouse mode, which the program never uses: under a flood of clicks they were more than
+  // half of what the window thread had to take. Only the window's own events are wanted.
+  void DropRawInput() {
+    if (xDisplay_ == nullptr) return;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(xDisplay_, "XInputExtension", &opcode, &event, &error)) return;
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
+    XISelectEvents(xDisplay_, DefaultRootWindow(xDisplay_), &mask, 1);
+  }
+
   // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
+    DropRawInput();
     recorder.Reset();
     recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
     SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
@@ -365,8 +504,9 @@ class WindowThread {
         depth = attributes.depth;
       }
     }
+    SDL_ClearError();
     if (trueColour && SDL_GetWindowSurface(window_) != nullptr) return true;
-    const std::string sdlWhy = SDL_GetError();
+    const std::string sdlWhy = SdlReason(NoSurfaceReason());
     if (xDisplay_ == nullptr) {
       why = "cannot show the window: " + sdlWhy;
       return false;
@@ -378,8 +518,18 @@ class WindowThread {
     return false;
   }
 
-  bool Failed(std::string& why) {
-    why = SDL_GetError();
+  // Why the window surface failed where SDL says nothing: its driver has none of its own and may not
+  // make one through the renderer (SDL_FRAMEBUFFER_ACCELERATION, the user's or ours on X11).
+  static std::string NoSurfaceReason() {
+    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string reason = std::string("SDL's ") + (driver != nullptr ? driver : "video") + " driver gives no window surface";
+    if (hint != nullptr && *hint != '\0') reason += std::string(" with SDL_FRAMEBUFFER_ACCELERATION=") + hint;
+    return reason;
+  }
+
+  bool Failed(std::string& why, const std::string& otherwise) {
+    why = SdlReason(otherwise);
     return false;
   }
 
@@ -429,53 +579,88 @@ class WindowThread {
     }
   }
 
-  // Copies the visible page and puts it on the window, converting through the palette. The picture
-  // follows the window's real size, whatever a window manager or another client made it.
+  // The visible page as the picture at the placement's scale: the page itself at 1; above it, the
+  // page's recorded calls replayed at the screen's resolution (display/record.h), copied under the
+  // page lock and drawn outside it, so the program's thread waits only for the copy.
+  const uint8_t* Picture(const present::Placement& place) {
+    if (place.scale == 1) {
+      CopyVisiblePage(page_.data());
+      return page_.data();
+    }
+    {
+      std::lock_guard lock(PageLock());
+      record::CopyOf(VisiblePage(), recording_);
+      // A page drawn over too often without a clear: its pixels, scaled, are all there is.
+      if (!recording_.complete) std::memcpy(page_.data(), PagePixels(VisiblePage()), page_.size());
+    }
+    const present::PictureSize size = present::SizeAt(place.scale);
+    picture_.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+    if (!faces_) faces_ = std::make_unique<text::Typefaces>();
+    record::Replay(recording_, page_.data(), Canvas{picture_.data(), size.width, size.height}, *faces_);
+    return picture_.data();
+  }
+
+  // Puts the visible page on the window, converting through the palette. The picture follows the
+  // window's real size, whatever a window manager or another client made it.
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
-    CopyVisiblePage(page_.data());
     if (xPresenter_ != nullptr) {
       int width = kWidth, height = kHeight;
       SDL_GetWindowSize(window_, &width, &height);
-      xPresenter_->Present(page_.data(), present::PlaceIn(width, height, scale_), width, height);
+      const present::Placement place = present::PlaceIn(width, height, scale_);
+      xPresenter_->Present(Picture(place), place, width, height);
       SharedState().presents.fetch_add(1, std::memory_order_release);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
     if (surface == nullptr) return;
     const present::Placement place = present::PlaceIn(surface->w, surface->h, scale_);
-    // The page pixels that fit: all of them, but for a window smaller than the page at scale 1.
-    const int columns = std::min(kWidth, (surface->w - place.x) / place.scale);
-    const int rows = std::min(kHeight, (surface->h - place.y) / place.scale);
+    const present::PictureSize size = present::SizeAt(place.scale);
+    const uint8_t* picture = Picture(place);
+    // The picture's pixels that fit: all of them, but for a window smaller than the page at scale 1.
+    const int columns = std::min(size.width, surface->w - place.x);
+    const int rows = std::min(size.height, surface->h - place.y);
     ClearAround(surface, place, columns, rows);
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
       if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
                         static_cast<std::ptrdiff_t>(place.x) * 4;
-      if (place.scale == 1) {  // straight into the surface: no second page-sized buffer to keep resident
-        for (int y = 0; y < rows; ++y) {
-          IndicesToXrgb(page_.data() + y * kWidth, reinterpret_cast<uint32_t*>(corner + y * surface->pitch),
-                        static_cast<size_t>(columns));
+      // Straight into the surface. Above scale 1 it keeps what the last present wrote, so only what
+      // changed since is converted; a new surface, size or place is converted whole. (At 1 the page
+      // converts in a tenth of a millisecond: no copy of it is kept resident for that.)
+      const Shown now{surface, surface->w, surface->h, surface->pitch, place};
+      const bool same = place.scale > 1 && shownValid_ && now == shownOn_;
+      const size_t count = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+      if (!same && place.scale > 1) shown_.assign(picture, picture + count);
+      if (place.scale == 1 && !shown_.empty()) std::vector<uint8_t>().swap(shown_);
+      for (int y = 0; y < rows; ++y) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * size.width;
+        auto* out = reinterpret_cast<uint32_t*>(corner + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        if (same) {
+          present::ConvertChanged(picture + row, shown_.data() + row, out, static_cast<size_t>(columns),
+                                  kPalette.data());
+        } else {
+          IndicesToXrgb(picture + row, out, static_cast<size_t>(columns));
         }
-      } else {
-        xrgb_.resize(static_cast<size_t>(kWidth) * kHeight);
-        IndicesToXrgb(page_.data(), xrgb_.data(), xrgb_.size());
-        present::CopyScaled(xrgb_.data(), kWidth, columns, rows, place.scale, corner, surface->pitch);
       }
+      shownOn_ = now;
+      shownValid_ = place.scale > 1;
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-      if (!PresentIndexed(surface, place)) return;
+      shownValid_ = false;
+      if (!PresentIndexed(surface, place, picture)) return;
     }
     SDL_UpdateWindowSurface(window_);
     if (SharedState().keepImages.load(std::memory_order_relaxed)) KeepImage(surface);
     SharedState().presents.fetch_add(1, std::memory_order_release);
   }
 
-  // Black around the picture: a new window surface holds whatever its memory held.
+  // Black around the picture (`columns` x `rows` of it shown): a new window surface holds whatever
+  // its memory held.
   static void ClearAround(SDL_Surface* surface, const present::Placement& place, int columns, int rows) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const int right = place.x + columns * place.scale, bottom = place.y + rows * place.scale;
+    const int right = place.x + columns, bottom = place.y + rows;
     const SDL_Rect bands[] = {{0, 0, surface->w, place.y},
                               {0, bottom, surface->w, surface->h - bottom},
                               {0, place.y, place.x, bottom - place.y},
@@ -487,14 +672,14 @@ class WindowThread {
 
   // Any other surface format: an 8-bit surface with the palette, blitted (converted and clipped)
   // by SDL.
-  bool PresentIndexed(SDL_Surface* surface, const present::Placement& place) {
-    if (indexed_ != nullptr && indexed_->w != kWidth * place.scale) {
+  bool PresentIndexed(SDL_Surface* surface, const present::Placement& place, const uint8_t* picture) {
+    const present::PictureSize size = present::SizeAt(place.scale);
+    if (indexed_ != nullptr && (indexed_->w != size.width || indexed_->h != size.height)) {
       SDL_FreeSurface(indexed_);
       indexed_ = nullptr;
     }
     if (indexed_ == nullptr) {
-      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth * place.scale, kHeight * place.scale, 8,
-                                                SDL_PIXELFORMAT_INDEX8);
+      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 8, SDL_PIXELFORMAT_INDEX8);
       if (indexed_ == nullptr) return false;
       std::array<SDL_Color, 256> colours;
       for (int i = 0; i < 256; ++i) {
@@ -503,7 +688,7 @@ class WindowThread {
       }
       SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
     }
-    present::CopyScaled(page_.data(), kWidth, kWidth, kHeight, place.scale, indexed_->pixels, indexed_->pitch);
+    present::CopyScaled(picture, size.width, size.width, size.height, 1, indexed_->pixels, indexed_->pitch);
     SDL_Rect at{place.x, place.y, indexed_->w, indexed_->h};
     return SDL_BlitSurface(indexed_, nullptr, surface, &at) == 0;
   }
@@ -540,6 +725,7 @@ class WindowThread {
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) {
+      shownValid_ = false;  // a resize may bring a new surface at the old address
       SharedState().dirty.store(true, std::memory_order_release);
       TellPlacement();
     }
@@ -566,13 +752,27 @@ class WindowThread {
   Display* xDisplay_ = nullptr;
   std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
-  int scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
+  double scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
   x11::ScreenFacts facts_;
   x11::Rect usable_;     // the room the window opens in
   bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  std::vector<uint32_t> xrgb_;  // the converted page before scaling, only when scaled
+  // Above scale 1: the visible page's calls, and the picture they replay into with fonts of the
+  // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
+  record::Recording recording_;
+  std::vector<uint8_t> picture_;
+  // What the window surface holds: the picture last converted into it, and where.
+  struct Shown {
+    SDL_Surface* surface;
+    int width, height, pitch;
+    present::Placement place;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<uint8_t> shown_;
+  Shown shownOn_{};
+  bool shownValid_ = false;
+  std::unique_ptr<text::Typefaces> faces_;
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.

@@ -7,10 +7,14 @@
 #include "display/cp1252.h"
 #include "display/describe.h"
 #include "display/input.h"
+#include "display/present.h"
+#include "display/record.h"
+#include "display/text.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -62,6 +66,17 @@ bool framePending = false;  // a repaint is asked for and has not run yet
 std::vector<uint8_t> page(static_cast<size_t>(display::kWidth) * display::kHeight);
 std::vector<uint32_t> rgba(static_cast<size_t>(display::kWidth) * display::kHeight);
 
+// The picture at the visible canvas's size in device pixels, replayed from the visible page's calls
+// (display/record.h): empty while that size is the page's own.
+int fineWidth = display::kWidth, fineHeight = display::kHeight;
+display::record::Recording recording;
+std::vector<uint8_t> fine;
+std::vector<uint8_t> fineShown;  // what fineRgba shows, as palette indices
+std::vector<uint32_t> fineRgba;
+
+// Up to six times the page on each side (a 4K screen's width): beyond it the canvas is stretched.
+constexpr int kMostFine = 6;
+
 // The palette as canvas pixels: bytes R, G, B, A in memory (little-endian words).
 std::array<uint32_t, 256> MakeCanvasPalette() {
   std::array<uint32_t, 256> out{};
@@ -93,8 +108,42 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
   dirty = false;
   display::CopyVisiblePage(page.data());
   for (size_t i = 0; i < page.size(); ++i) rgba[i] = canvasPalette[page[i]];
+  if (fineWidth != display::kWidth || fineHeight != display::kHeight) {
+    display::record::CopyOf(display::VisiblePage(), recording);
+    fine.resize(static_cast<size_t>(fineWidth) * static_cast<size_t>(fineHeight));
+    fineRgba.resize(fine.size());
+    // One thread here: the program's own fonts serve the replay too.
+    display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight},
+                            display::text::ProgramTypefaces());
+    // Only what changed since the last repaint (fineRgba keeps it); all of it at a new size.
+    if (fineShown.size() != fine.size()) {
+      fineShown = fine;
+      for (size_t i = 0; i < fine.size(); ++i) fineRgba[i] = canvasPalette[fine[i]];
+    } else {
+      display::present::ConvertChanged(fine.data(), fineShown.data(), fineRgba.data(), fine.size(),
+                                       canvasPalette.data());
+    }
+  }
   return rgba.data();
 }
+
+// The visible canvas's size in device pixels (at least the page's): the repaints from now on draw
+// the picture at that size too, and one comes at the next animation frame.
+EMSCRIPTEN_KEEPALIVE void tp_web_fine(int width, int height) {
+  fineWidth = std::clamp(width, display::kWidth, display::kWidth * kMostFine);
+  fineHeight = std::clamp(height, display::kHeight, display::kHeight * kMostFine);
+  if (fineWidth == display::kWidth && fineHeight == display::kHeight) {
+    std::vector<uint8_t>().swap(fine);
+    std::vector<uint8_t>().swap(fineShown);
+    std::vector<uint32_t>().swap(fineRgba);
+  }
+  dirty = true;
+  AskForFrame();
+}
+
+// The picture of the latest repaint at the visible canvas's size (4 bytes a pixel), or null while
+// that size is the page's own and the page itself is the picture.
+EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_fine_pixels() { return fineRgba.empty() ? nullptr : fineRgba.data(); }
 
 // A mouse event in drawing-area pixels with the button bits (1 left, 2 right, 4 middle, 8 Shift,
 // 16 Ctrl). Events outside the drawing area leave the state as it was, as on the desktop.

@@ -4,8 +4,9 @@
 
 # --- Building -------------------------------------------------------------------------------------
 
-# Installs the Debian packages that building, running and testing need, when they are missing.
-install_deps() { scripts/install-deps.sh; }
+# Installs the Debian packages that building, running and testing need (or only those named), when
+# they are missing: install_deps [PACKAGE...]
+install_deps() { scripts/install-deps.sh "$@"; }
 
 # Configures a build folder with Ninja: configure DIR [CMAKE ARGUMENTS...]
 configure() {

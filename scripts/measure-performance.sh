@@ -71,11 +71,31 @@ s5=$(switches_of "$pid"); t5=$(date +%s.%N)
 xdotool key q >/dev/null 2>&1 || kill "$pid"
 wait "$pid" 2>/dev/null || true
 
+# At 200 % (Xft.dpi 192) on a screen that holds the 1280 x 960 window: the element screen of 118
+# drawn at the screen's resolution, its frame period and resident memory.
+stop_x
+start_x 1920x1200x24
+echo "Xft.dpi: 192" | xrdb -merge
+build/tabelul-periodic &
+pid=$!
+window=$(window_of "$pid")
+sleep 1
+click "$window" 1185 585 1   # the cell of element 118, drawn twice as large
+sleep 1
+h0=$(switches_of "$pid"); ht0=$(date +%s.%N)
+sleep 5
+h1=$(switches_of "$pid"); ht1=$(date +%s.%N)
+hidpi_rss=$(rss_of "$pid")
+hidpi_width=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+xdotool key q >/dev/null 2>&1 || kill "$pid"
+wait "$pid" 2>/dev/null || true
+
 python3 - "$work" "$tick" "$c0" "$c1" "$c2" "$c3" "$s2" "$s3" "$t2" "$t3" "$s4" "$s5" "$t4" "$t5" \
-  "$table_rss" "$element_rss" "$p0" "$p1" "$peer_rss" "$bare" "${1:-}" <<'PY'
+  "$table_rss" "$element_rss" "$p0" "$p1" "$peer_rss" "$bare" "$h0" "$h1" "$ht0" "$ht1" "$hidpi_rss" \
+  "$hidpi_width" "${1:-}" <<'PY'
 import json, statistics, sys, datetime, os
 (work, tick, c0, c1, c2, c3, s2, s3, t2, t3, s4, s5, t4, t5, table_rss, element_rss, p0, p1, peer_rss, bare,
- write) = sys.argv[1:]
+ h0, h1, ht0, ht1, hidpi_rss, hidpi_width, write) = sys.argv[1:]
 tick = float(tick)
 bench = {b["run_name"]: b for b in json.load(open(f"{work}/bench.json"))["benchmarks"]
          if b.get("aggregate_name") == "median"}
@@ -90,6 +110,7 @@ table_cpu = (float(c1) - float(c0)) / tick / 5 * 100
 peer_cpu = (float(p1) - float(p0)) / tick / 5 * 100
 period = (float(t3) - float(t2)) / max(1, int(s3) - int(s2)) * 1000
 flood_period = (float(t5) - float(t4)) / max(1, int(s5) - int(s4)) * 1000
+hidpi_period = (float(ht1) - float(ht0)) / max(1, int(h1) - int(h0)) * 1000
 rows = [
     ("one poll, GetMouseButtons", f"{ns('BM_GetMouseButtons'):.1f} ns", "under 50 ns", ns('BM_GetMouseButtons') < 50),
     ("one poll, KeyPressed", f"{ns('BM_KeyPressed'):.1f} ns", "under 50 ns", ns('BM_KeyPressed') < 50),
@@ -116,6 +137,15 @@ rows = [
     ("CPU, table screen waiting, over 5 s", f"{table_cpu:.1f} % of a core", "at most 1 %", table_cpu <= 1),
     ("gperiodic, CPU at rest, over 5 s", f"{peer_cpu:.1f} % of a core", "", None),
     ("CPU, element screen", f"{(float(c3)-float(c2))/tick/5*100:.0f} % of a core", "", None),
+    ("present at 3 (1920 x 1440): replay and palette, element screen Z = 118",
+     f"{ns('BM_ReplayElement118/300')/1e6:.2f} ms", "under 2 ms", ns('BM_ReplayElement118/300') < 2e6),
+    ("present at 3 (1920 x 1440): replay and palette, table screen", f"{ns('BM_ReplayTable/300')/1e6:.2f} ms",
+     "under 5 ms", ns('BM_ReplayTable/300') < 5e6),
+    ("present at 2 (1280 x 960): replay and palette, element screen Z = 118",
+     f"{ns('BM_ReplayElement118/200')/1e6:.2f} ms", "", None),
+    (f"frame period, element screen at 200 % ({hidpi_width} px wide), real window", f"{hidpi_period:.2f} ms",
+     "at most 1.05 x the bare sleep", hidpi_period <= 1.05 * bare_ms),
+    ("resident memory, element screen at 200 %", f"{int(hidpi_rss)/1024:.1f} MB", "", None),
 ]
 lines = ["| What | Measured (median) | Budget | |", "|---|---|---|---|"]
 for what, value, budget, ok in rows:

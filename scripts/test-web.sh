@@ -41,7 +41,7 @@ for engine in "${engines[@]}"; do
   tests=(web.test.js access-engines.test.js engines.test.js)
   # The audit, size, zoom and gesture tests drive chromium's own protocol (its full accessibility
   # tree, device emulation, touch).
-  [ "$engine" = chromium ] && tests+=(access.test.js)
+  [ "$engine" = chromium ] && tests+=(access.test.js sharp.test.js)
   TP_ENGINE=$engine node --test --test-concurrency=1 "${tests[@]}" || failed+=("$engine")
   if [ "$engine" != webkit ]; then
     if start_x 1280x1024x24; then

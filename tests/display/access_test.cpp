@@ -8,9 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,8 @@ TEST(AccessExtents, PageBoxesThroughScaleOffsetAndWindowPosition) {
        Extents{512, 312, 66, 80}, Extents{522, 332, 66, 80}},
       {"a picture centred in a larger window", Box{0, 0, 639, 479}, Placement{0, 0, 1400, 1000, 2, 60, 20},
        Extents{60, 20, 1280, 960}, Extents{60, 20, 1280, 960}},
+      {"at 150 %: the box's scaled edges", Box{256, 156, 288, 195}, Placement{10, 20, 960, 720, 1.5, 0, 0},
+       Extents{384, 234, 49, 60}, Extents{394, 254, 49, 60}},
       {"an empty box stays empty", Box{5, 5, 4, 4}, Placement{100, 100, 640, 480, 1, 0, 0}, Extents{}, Extents{}},
   };
   for (const MappingCase& c : cases) {
@@ -96,6 +101,129 @@ TEST(AccessSessionBus, TheSessionsSocketOrNone) {
   EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/tmp/named");
   if (saved != nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", keep.c_str(), 1); else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   if (runtime != nullptr) setenv("XDG_RUNTIME_DIR", keepRuntime.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+}
+
+
+// The holding of input while a screen reader judges keys, as a table of scripts: each step gives a
+// key (by its keycode), input (a letter; upper case for a key's own input), a verdict or a clock
+// tick, and the letters that have run are compared after the script.
+struct HoldStep {
+  enum Kind { kPress, kRelease, kInput, kPass, kConsume, kTick } kind;
+  int value;  // keycode for a key; the letter for input; the key's order (0 first) for verdicts; ms for ticks
+};
+
+struct HoldCase {
+  const char* what;
+  std::vector<HoldStep> steps;
+  const char* ran;
+};
+
+TEST(AccessKeyHold, InputWaitsInOrderBehindKeysAndConsumedKeysAreDropped) {
+  using S = HoldStep;
+  const HoldCase cases[] = {
+      {"nothing judged: input runs at once", {{S::kInput, 'a'}, {S::kInput, 'B'}}, "aB"},
+      {"a key's input and the mouse after it wait for its verdict",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kInput, 'm'}, {S::kPass, 0}, {S::kInput, 'n'}}, "Kmn"},
+      {"nothing runs before the verdict",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kInput, 'm'}}, ""},
+      {"a consumed key's own input is dropped, not the mouse after it",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kInput, 'm'}, {S::kConsume, 0}, {S::kInput, 'n'}}, "mn"},
+      {"the release of a consumed press is dropped though the listener lets it pass",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kConsume, 0}, {S::kRelease, 10}, {S::kInput, 'R'}, {S::kPass, 1},
+        {S::kPress, 11}, {S::kInput, 'L'}, {S::kPass, 2}}, "L"},
+      {"verdicts out of order: the second waits for the first",
+       {{S::kPress, 10}, {S::kInput, 'A'}, {S::kPress, 11}, {S::kInput, 'B'}, {S::kPass, 1}, {S::kInput, 'c'},
+        {S::kPass, 0}}, "ABc"},
+      {"a key past its deadline goes through; its late verdict changes nothing",
+       {{S::kPress, 10}, {S::kInput, 'A'}, {S::kTick, 999}, {S::kInput, 'b'}, {S::kTick, 1}, {S::kConsume, 0},
+        {S::kInput, 'c'}}, "Abc"},
+  };
+  for (const HoldCase& c : cases) {
+    using Clock = display::access::KeyHold::Clock;
+    display::access::KeyHold hold(std::chrono::milliseconds(1000));
+    Clock::time_point now{};
+    std::vector<uint64_t> keys;
+    std::string ran;
+    for (const HoldStep& step : c.steps) {
+      switch (step.kind) {
+        case S::kPress:
+        case S::kRelease:
+          keys.push_back(hold.Key(static_cast<uint16_t>(step.value), step.kind == S::kPress, now));
+          break;
+        case S::kInput: {
+          const char letter = static_cast<char>(step.value);
+          hold.Input(std::isupper(static_cast<unsigned char>(letter)) != 0, [&ran, letter] { ran += letter; });
+          break;
+        }
+        case S::kPass:
+        case S::kConsume:
+          hold.Verdict(keys.at(static_cast<size_t>(step.value)), step.kind == S::kConsume);
+          break;
+        case S::kTick:
+          now += std::chrono::milliseconds(step.value);
+          hold.Expire(now);
+          break;
+      }
+    }
+    EXPECT_EQ(ran, c.ran) << c.what;
+    EXPECT_EQ(hold.Holding(), std::string(c.ran).empty()) << c.what;
+  }
+}
+
+// Input runs outside the hold's lock (the window library's locks are taken inside it) and in order:
+// input given while released input runs waits for it.
+TEST(AccessKeyHold, ReleasedInputRunsOutsideTheLockAndInputGivenMeanwhileFollowsIt) {
+  display::access::KeyHold hold(std::chrono::milliseconds(1000));
+  std::string ran;
+  const uint64_t key = hold.Key(10, true, display::access::KeyHold::Clock::time_point{});
+  hold.Input(true, [&] {
+    ran += 'K';
+    hold.Input(false, [&] { ran += 'm'; });  // as the window thread may meanwhile
+    EXPECT_TRUE(hold.Holding());
+  });
+  hold.Input(false, [&] { ran += 'n'; });
+  hold.Verdict(key, false);
+  EXPECT_EQ(ran, "Knm");
+  EXPECT_FALSE(hold.Holding());
+}
+
+TEST(AccessKeyHold, ExpireNamesTheNextDeadline) {
+  using Clock = display::access::KeyHold::Clock;
+  display::access::KeyHold hold(std::chrono::milliseconds(500));
+  const Clock::time_point start{};
+  EXPECT_FALSE(hold.Expire(start).has_value());
+  hold.Key(10, true, start);
+  hold.Key(10, false, start + std::chrono::milliseconds(100));
+  EXPECT_EQ(hold.Expire(start), start + std::chrono::milliseconds(500));
+  EXPECT_EQ(hold.Expire(start + std::chrono::milliseconds(500)), start + std::chrono::milliseconds(600));
+  EXPECT_FALSE(hold.Expire(start + std::chrono::milliseconds(600)).has_value());
+  EXPECT_FALSE(hold.Holding());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccessNames, CrypticTextsOfTheElementScreenAreDescribedInRomanian) {
+  const struct {
+    const char* text;
+    const char* description;
+  } cases[] = {
+      {"  26 +", "26 de protoni"},
+      {"  30 N", "30 de neutroni"},
+      {"   1 +", "1 proton"},
+      {"   0 N", "0 neutroni"},
+      {"  19 N", "19 neutroni"},
+      {" 101 N", "101 neutroni"},
+      {" 120 +", "120 de protoni"},
+      {"1S2+2S2+2P6+3S2+3P6+4S2+3D6", "configura\xC8\x9Bia electronic\xC4\x83 1S2+2S2+2P6+3S2+3P6+4S2+3D6"},
+      {"1S1", "configura\xC8\x9Bia electronic\xC4\x83 1S1"},
+      {"DESCOPERIT DIN VECHIME", ""},
+      {"MODELUL OSCILATIEI NORULUI ELECTRONIC", ""},
+      {"ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display::access::ElementTextDescription(c.text), c.description) << c.text;
 }
 
 }  // namespace

@@ -47,6 +47,27 @@ struct MouseCase {
   std::vector<Step> steps;
 };
 
+// Left and right clicks by turns, click i at x = i, all before the program reads; then the reads: the
+// first press, then the latest presses that the bounded queue keeps (one place is the last release's),
+// then that release.
+std::vector<Step> FloodOfClicks(int clicks) {
+  const auto button = [](int i) { return static_cast<uint16_t>(i % 2 == 0 ? 1 : 2); };
+  std::vector<Step> steps;
+  for (int i = 0; i < clicks; ++i) {
+    steps.push_back(Event(static_cast<uint16_t>(i), 7, button(i)));
+    steps.push_back(Event(static_cast<uint16_t>(i), 8, 0));
+  }
+  steps.push_back(Position(0, 7));
+  steps.push_back(Read(button(0)));
+  for (int i = clicks - (display::input::kMouseQueueCapacity - 1); i < clicks; ++i) {
+    steps.push_back(Position(static_cast<uint16_t>(i), 7));
+    steps.push_back(Read(button(i)));
+  }
+  steps.push_back(Position(static_cast<uint16_t>(clicks - 1), 8));
+  steps.push_back(Read(0));
+  return steps;
+}
+
 // Test lists and failures name the case.
 void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.name; }
 
@@ -95,6 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {Event(100, 200, 1), Event(300, 400, 0), Position(100, 200), Read(1), Position(300, 400), Read(0)}},
         MouseCase{"ReadBetweenPressAndReleaseIsNormal",
                   {Event(7, 8, 2), Read(2), Event(7, 8, 0), Read(0), Read(0)}},
+        // A burst before the program reads: every click is read, in order.
+        MouseCase{"LeftThenRight",
+                  {Event(10, 10, 1), Event(10, 10, 0), Event(20, 20, 2), Event(20, 20, 0), Position(10, 10), Read(1),
+                   Position(20, 20), Read(2), Read(0)}},
+        MouseCase{"RightThenLeft",
+                  {Event(20, 20, 2), Event(20, 20, 0), Event(10, 10, 1), Event(10, 10, 0), Read(2), Position(10, 10),
+                   Read(1), Read(0)}},
+        MouseCase{"ADoubleClickIsTwoPresses",
+                  {Event(5, 5, 1), Event(5, 5, 0), Event(5, 5, 1), Event(5, 5, 0), Read(1), Read(1), Read(0)}},
+        MouseCase{"PressesWithMotionsBetween",
+                  {Event(1, 1, 0), Event(10, 10, 1), Event(11, 11, 1), Event(12, 12, 0), Event(13, 13, 0),
+                   Event(50, 60, 2), Event(51, 61, 2), Event(52, 62, 0), Event(53, 63, 0), Position(10, 10), Read(1),
+                   Position(50, 60), Read(2), Position(53, 63), Read(0)}},
+        MouseCase{"AFloodPastTheBoundKeepsItsLatestClicks", FloodOfClicks(100)},
         MouseCase{"TheLatestEventDuringAHoldWins",
                   {Event(1, 1, 1), Event(2, 2, 1), Event(3, 3, 0), Event(4, 5, 16), Position(1, 1), Read(1),
                    Position(4, 5), Read(16)}},
@@ -244,10 +279,9 @@ TEST_F(InputTest, PollsRacingAWriterSeeOnlyWrittenStatesInOrder) {
   stop.store(true);
   writer.join();
 
-  // The first read ends the last pass (a press after its position read waits for the next read),
-  // the second ends a hold; then the state is the last event written.
-  GetMouseButtons();
-  GetMouseButtons();
+  // The first read ends the last pass (a press after its position read waits for the next read), the
+  // next ones the held press and those queued behind it; then the state is the last event written.
+  for (int i = 0; i < display::input::kMouseQueueCapacity + 2; ++i) GetMouseButtons();
   const int last = written.load() - 1;
   ASSERT_GE(last, 0);
   EXPECT_EQ(GetMouseButtons(), ButtonsOf(last));
@@ -327,6 +361,18 @@ TEST_F(InputTest, OnlyAPollAfterNothingRests) {
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(display::headless::RestCount(), before) << "a pending key is never waited on";
   CloseGraph();
+}
+
+// A read that ends a hold shows what waited behind it, a press perhaps, with no new event: the table
+// screen's next KeyPressed must not sleep on a click it has not read.
+TEST_F(InputTest, AReadThatEndsAHoldIsNoRest) {
+  for (const uint16_t buttons : {2, 0, 1, 0}) RecordMouse(48, 58, buttons);
+  KeyPressed();
+  EXPECT_EQ(GetMouseButtons(), 2);
+  const uint64_t before = display::headless::RestCount();
+  KeyPressed();
+  EXPECT_EQ(display::headless::RestCount(), before) << "rested with a press to read";
+  EXPECT_EQ(GetMouseButtons(), 1);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // window of any size, pixel values in a visual's channel masks, and the scaled copy.
 #include "display/present.h"
 
+#include "display/core.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,14 +19,16 @@ TEST(Present, ScaleFollowsTheDpiAndFitsTheScreen) {
   const struct {
     double dpi;
     int width, height;
-    int scale;
+    double scale;
   } cases[] = {
       {0, 3840, 2160, 1},     // no Xft.dpi: as before
-      {96, 3840, 2160, 1},    {120, 3840, 2160, 1},  // 125 % rounds down
+      {96, 3840, 2160, 1},    {120, 3840, 2160, 1.25}, {144, 3840, 2160, 1.5}, {168, 3840, 2160, 1.75},
+      {100, 3840, 2160, 166.0 / 160},  // down to a step: 664 x 498
       {192, 1920, 1200, 2},   // 1280 x 960 plus the frame fits
-      {192, 1024, 768, 1},    // it does not: back to 1
-      {288, 1920, 1200, 2},   // 3 does not fit, 2 does
+      {192, 1024, 768, 1.5},  // it does not: the largest that does, 960 x 720 in 1008 x 720 of room
+      {288, 1920, 1200, 2.4}, // 3 does not fit: 1536 x 1152
       {288, 3840, 2160, 3},
+      {192, 700, 500, 1},     // not even the page and its frame: 1, as without a frame
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pr::ScaleFor(c.dpi, c.width, c.height, 16, 48), c.scale) << c.dpi << " dpi on " << c.width;
@@ -31,19 +36,23 @@ TEST(Present, ScaleFollowsTheDpiAndFitsTheScreen) {
 }
 
 // Whatever size a window manager or another client gives the window, the picture is the largest
-// that fits (up to the desktop's scale), centred; too small a window shows the page's start.
+// that fits (up to the desktop's scale, down to a step), centred; too small a window shows the
+// page's start.
 TEST(Present, ThePictureFollowsTheWindowsSize) {
   const struct {
-    int width, height, maxScale;
+    int width, height;
+    double maxScale;
     pr::Placement placement;
   } cases[] = {
       {640, 480, 1, {1, 0, 0}},
       {1280, 960, 2, {2, 0, 0}},
-      {1400, 700, 2, {1, 380, 110}},   // tall enough for scale 1 only: once crashed at scale 2
-      {1300, 959, 2, {1, 330, 239}},   // one row short of scale 2
-      {941, 1058, 2, {1, 150, 289}},   // a tiling window manager's tile
+      {800, 600, 1.25, {1.25, 0, 0}},
+      {1400, 700, 2, {233.0 / 160, 234, 0}},   // 932 x 699: once crashed at scale 2
+      {1300, 959, 2, {319.0 / 160, 12, 1}},    // one row short of scale 2: 1276 x 957
+      {941, 1058, 2, {235.0 / 160, 0, 176}},   // a tiling window manager's tile: 940 x 705
       {1920, 1080, 2, {2, 320, 60}},
       {1920, 1080, 1, {1, 640, 300}},  // never above the desktop's scale
+      {1920, 1080, 1.5, {1.5, 480, 180}},
       {3840, 2160, 4, {4, 640, 120}},
       {500, 300, 2, {1, 0, 0}},        // smaller than the page: its top-left part
       {700, 300, 1, {1, 30, 0}},
@@ -72,6 +81,10 @@ TEST(Present, WindowPixelsMapToPagePixelsThroughThePlacement) {
       {{1, 150, 289}, 149, 300, false, 0, 0}, {{1, 150, 289}, 800, 289 + 480, false, 0, 0},
       {{2, 320, 60}, 321, 61, true, 0, 0},    {{2, 320, 60}, 319, 61, false, 0, 0},
       {{3, 10, 20}, 10 + 3 * 5 + 2, 20 + 3 * 7, true, 5, 7},
+      // At 1.5 page column 1 covers columns 1 and 2 (from 1.5 down to 1, up to 3), column 2 only 3.
+      {{1.5, 0, 0}, 1, 0, true, 1, 0},        {{1.5, 0, 0}, 2, 2, true, 1, 1},
+      {{1.5, 0, 0}, 3, 3, true, 2, 2},        {{1.5, 0, 0}, 959, 719, true, 639, 479},
+      {{1.5, 0, 0}, 960, 0, false, 0, 0},     {{1.25, 0, 0}, 5, 4, true, 4, 3},
   };
   for (const auto& c : cases) {
     int px = -1, py = -1;
@@ -115,6 +128,32 @@ TEST(Present, ScaledCopyOfAPartWritesThatPartOnly) {
   std::vector<uint16_t> scaled(4 * 4, 0xEE);  // 2 x 2 of it at scale 2
   pr::CopyScaled(picture + 1, 3, 2, 2, 2, scaled.data(), 4 * 2);
   EXPECT_EQ(scaled, (std::vector<uint16_t>{2, 2, 3, 3, 2, 2, 3, 3, 5, 5, 6, 6, 5, 5, 6, 6}));
+}
+
+}  // namespace
+
+namespace {
+
+namespace pr = display::present;
+
+// Only what changed is converted: pixels outside the changed blocks of eight keep what `out` held
+// (the last few, fewer than eight, are converted always), and `shown` becomes the picture.
+TEST(Present, ConvertChangedConvertsOnlyWhatChanged) {
+  const struct {
+    const char* what;
+    std::size_t changed;  // the one pixel that differs from what is shown, or none
+  } cases[] = {{"nothing changed", SIZE_MAX}, {"in a block of eight", 3}, {"in the tail", 17}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> shown(19, 7), picture(19, 7);
+    std::vector<uint32_t> out(19, 0xEEEEEE);  // stands for the conversion of what is shown
+    if (c.changed != SIZE_MAX) picture[c.changed] = 15;
+    pr::ConvertChanged(picture.data(), shown.data(), out.data(), out.size(), display::kPalette.data());
+    EXPECT_EQ(shown, picture) << c.what;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const bool converted = i >= 16 || (c.changed != SIZE_MAX && i / 8 == c.changed / 8);
+      EXPECT_EQ(out[i], converted ? display::kPalette[picture[i]] : 0xEEEEEEu) << c.what << ", pixel " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -96,6 +96,17 @@ TEST(ScreenX11, TheUsableAreaIsTheMonitorLessItsPanelsWithinTheWorkArea) {
       {"Both panels and the work area", {40, 0, 2520, 976}, {Left(40, 0, 1023), Bottom(48, 0, 1279)},
        {0, 0, 1280, 1024}, {40, 0, 1240, 976}},
       {"A work area elsewhere is ignored", {3000, 0, 100, 100}, {}, {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+      // One work area for both monitors, cut by a panel on one of them: the other keeps its height.
+      {"Work area cut by a panel on the other monitor", {0, 0, 2560, 724}, {Bottom(300, 0, 1279)},
+       {1280, 0, 1280, 1024}, {1280, 0, 1280, 1024}},
+      {"Work area cut by a panel on this monitor", {0, 0, 2560, 724}, {Bottom(300, 0, 1279)}, {0, 0, 1280, 1024},
+       {0, 0, 1280, 724}},
+      {"Work area cut by a left panel on the other monitor", {40, 0, 2520, 1024}, {Left(40, 0, 1023)},
+       {1280, 0, 1280, 1024}, {1280, 0, 1280, 1024}},
+      {"The window manager keeps more than the panel", {0, 0, 2560, 700}, {Bottom(300, 0, 1279)},
+       {1280, 0, 1280, 1024}, {1280, 0, 1280, 700}},
+      {"A band no panel explains", {0, 30, 2560, 946}, {Bottom(48, 0, 1279)}, {1280, 0, 1280, 1024},
+       {1280, 30, 1280, 994}},
   };
   for (const auto& c : cases) {
     ScreenFacts facts = TwoMonitors();

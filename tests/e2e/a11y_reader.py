@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Reads the program over AT-SPI as a screen reader does (pyatspi), for the end-to-end tests.
 
-a11y_reader.py tree       prints the application, its frame and the frame's children, one a line:
+a11y_reader.py tree       prints the application, its frame and the screen's objects (the
+                          children of the frame's one child, the screen's panel), one a line:
                           role, name, description, actions, extents in window coordinates (x,y,w,h),
                           text, extents on the screen and states, separated by tabs; status 1 when
                           the program is not on the bus
-a11y_reader.py focus NAME does the first action of the frame's child named NAME, and prints the
+a11y_reader.py focus NAME does the first action of the screen's object named NAME, and prints the
                           role and name of the object that then tells it has the focus, as a
                           screen reader hears it; status 1 if none does within 10 s
 """
@@ -60,6 +61,14 @@ def frame_of(app):
     return None
 
 
+def screen_objects(frame):
+    objects = []
+    for panel in frame:
+        if panel is not None:
+            objects.extend(child for child in panel if child is not None)
+    return objects
+
+
 def main(argv):
     app = application()
     if app is None:
@@ -69,7 +78,7 @@ def main(argv):
         print(line(app))
         if frame is not None:
             print(line(frame))
-            for child in frame:
+            for child in screen_objects(frame):
                 print(line(child))
         return 0
     if argv[1:2] == ["focus"] and len(argv) == 3 and frame is not None:
@@ -80,7 +89,7 @@ def main(argv):
 def focus_after(frame, name):
     from gi.repository import GLib
 
-    target = next((child for child in frame if child.name == name), None)
+    target = next((child for child in screen_objects(frame) if child.name == name), None)
     if target is None:
         return 1
     heard = []

@@ -165,9 +165,9 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   EXPECT_EQ(iron->screenExtents, std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size)
       << "window at " << windowX << "," << windowY;
 
-  // Its action opens iron's screen, whose heading takes the focus (what a screen reader reads
-  // first), and whose nine texts are readable.
-  EXPECT_EQ(ActAndHearFocus("FIER (FE)"), "heading\tFIER (FE)\n");
+  // Its action opens iron's screen, whose panel (named by the element) takes the focus: a screen
+  // reader reads it with its nine texts.
+  EXPECT_EQ(ActAndHearFocus("FIER (FE)"), "landmark\tFIER (FE)\n");
   EXPECT_TRUE(WaitForElectrons(p, {{1, 2}, {2, 8}, {3, 14}, {4, 2}})) << "no element screen of iron";
   tree = WaitForScreen("label", 9);
   const Accessible* heading = Named(tree, "FIER (FE)");

@@ -13,12 +13,18 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -221,6 +227,110 @@ TEST_F(EndToEnd, ModifierKeysAloneDoNotEndButAKeyDoes) {
   ExpectEndsWith(p, 0);
 }
 
+// Keys already down when the window gains the focus were not pressed in it: the launcher's Enter that
+// started the program, Alt+Tab's Tab released after the focus came. Held long enough (1 s) they repeat
+// into the window. The program keeps running; a key pressed afterwards still ends it.
+struct HeldKeyCase {
+  const char* name;
+  friend void PrintTo(const HeldKeyCase& c, std::ostream* out) { *out << c.name; }
+  bool altTab;       // from another window by Alt+Tab, else started with the key down
+  double holdSeconds;  // after the window has the focus
+};
+
+class KeyDownAtFocus : public EndToEnd, public ::testing::WithParamInterface<HeldKeyCase> {};
+
+TEST_P(KeyDownAtFocus, AddsNothing) {
+  const HeldKeyCase& c = GetParam();
+  const char* key = c.altTab ? "Tab" : "Return";
+  std::optional<Program> p;
+  std::string other;
+  if (c.altTab) {
+    p.emplace(session);
+    ASSERT_NO_FATAL_FAILURE(StartAtTable(*p));
+    const std::string flags = "--onlyvisible --name '^xmessage$'";
+    session.Run("xmessage -name xmessage 'another window' >/dev/null 2>&1 &");
+    ASSERT_TRUE(WaitFor([&] { return !(other = session.Run("xdotool search " + flags).out).empty(); }, kShort));
+    other.erase(other.find('\n'));
+    // Active as the window manager sees it: its Alt+Tab goes to the window after that one.
+    ASSERT_TRUE(WaitFor([&] { return session.Run("xdotool getactivewindow").out == other + "\n"; }, kShort))
+        << "the other window never became active";
+    // At a hand's pace: the window manager's cycle starts at the Tab and ends at Alt's release.
+    session.Run("xdotool keydown alt sleep 0.1 keydown Tab sleep 0.1 keyup alt");
+  } else {
+    session.Run("xdotool keydown Return");
+    p.emplace(session);
+  }
+  const std::string id = p->FindWindow();
+  ASSERT_FALSE(id.empty()) << p->Stderr();
+  const bool focused = WaitFor([&] { return session.Run("xdotool getwindowfocus").out == id + "\n"; }, kShort);
+  std::this_thread::sleep_for(std::chrono::duration<double>(c.holdSeconds));
+  session.Run(std::string("xdotool keyup ") + key);
+  ASSERT_TRUE(focused) << "the program's window " << id << " never had the focus; it is on "
+                       << session.Run("xdotool getwindowfocus").out << ", active: "
+                       << session.Run("xdotool getactivewindow").out << ", the other window: " << other;
+  if (!c.altTab) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTable(*p));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(p->Running()) << "the key held at the focus ended the program";
+  if (!other.empty()) session.Run("xdotool windowkill " + other);
+  p->Key("q");
+  ExpectEndsWith(*p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDownAtFocus,
+                         ::testing::Values(HeldKeyCase{"StartedWithEnterReleasedAtOnce", false, 0.1},
+                                           HeldKeyCase{"StartedWithEnterRepeating", false, 1.0},
+                                           HeldKeyCase{"AltTabWithTabRepeating", true, 1.0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A left and a right click as fast as xdotool makes them: neither is lost, on either screen.
+struct ChainCase {
+  const char* name;
+  friend void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+  int from;                    // 0: the table, else the element screen of this cell code
+  std::vector<int> buttons;    // pressed and released in turn over the cell below
+  int over;                    // the cell code under the pointer
+  std::map<int, int> ends;     // electrons per shell where it ends (none: the table)
+};
+
+class ClickChain : public EndToEnd, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ClickChain, EndsWhereTheLastClickLeads) {
+  const ChainCase& c = GetParam();
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const auto [x, y] = CellCentre(c.over);
+  std::string chain = "xdotool mousemove --window " + p.FindWindow() + " " + std::to_string(x) + " " +
+                      std::to_string(y);
+  for (const int b : c.buttons) chain += " mousedown " + std::to_string(b) + " mouseup " + std::to_string(b);
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (c.from != 0) {
+      const auto [fx, fy] = CellCentre(c.from);
+      p.Click(fx, fy, 1);
+      ASSERT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && !ElectronsPerShell(*s).empty(); }, kShort));
+    }
+    session.Run(chain);
+    if (c.ends.empty()) {
+      ASSERT_TRUE(WaitForTable(p)) << "the right click was lost";
+    } else {
+      ASSERT_TRUE(WaitForElectrons(p, c.ends)) << "the left click was lost";
+      p.Click(x, y, 3);
+      ASSERT_TRUE(WaitForTable(p));
+    }
+  }
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickChain,
+    ::testing::Values(ChainCase{"LeftThenRightOnTheTable", 0, {1, 3}, 62, {}},
+                      ChainCase{"RightThenLeftOnTheElementScreen", 62, {3, 1}, 1, {{1, 1}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // A close request through the window manager ends the program normally, on either screen.
 struct CloseCase {
   const char* name;
@@ -397,25 +507,32 @@ std::string WindowBox(const XSession& session, Program& p) {
 
 // 30-bit (deep colour) screens show the table in the palette's colours (exactly widened; the
 // screenshot tool narrows 10 bits back to 8 and may land one below); 8-bit ones in the colours the
-// server allows: every cell in a colour, the empty grid black.
+// server allows: every cell in a colour, the empty grid black. At 96 dpi and, drawn at the screen's
+// resolution, at 150 %.
 TEST(EndToEndVisual, DeepColourAndEightBitScreensShowTheTable) {
-  for (const int depth : {30, 8}) {
-    SCOPED_TRACE("depth " + std::to_string(depth));
-    XSession screen(1024, 768, depth);
+  for (const auto& [depth, dpi] : {std::pair{30, 96}, std::pair{8, 96}, std::pair{30, 144}, std::pair{8, 144}}) {
+    SCOPED_TRACE("depth " + std::to_string(depth) + " at " + std::to_string(dpi) + " dpi");
+    XSession screen(1280, 1024, depth);
     ASSERT_TRUE(screen.Ready());
+    ASSERT_TRUE(screen.MergeResource("Xft.dpi: " + std::to_string(dpi)));
     Program p(screen);
     ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
     std::string wrong;
     const auto shown = [&](const Image& image) {
+      // The window is the picture; a page pixel read in the middle of its block.
+      const double scale = image.width / 640.0;
+      if (image.width != 640 * dpi / 96) return wrong = "width " + std::to_string(image.width), false;
+      const auto at = [&](int v) { return static_cast<int>(std::floor((v + 0.5) * scale)); };
       for (int z = 1; z <= NumarElemente; ++z) {
-        const auto [x, y] = CellProbe(Elemente[z].Pozitie);
+        const auto [px, py] = CellProbe(Elemente[z].Pozitie);
+        const int x = at(px), y = at(py);
         const uint32_t seen = image.At(x, y), want = Shown(CuloareCelula(z));
         bool close = true;
         for (int shift : {0, 8, 16}) close = close && std::abs(int(seen >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 1;
         if (depth == 30 ? !close : seen == 0) return wrong = Elemente[z].Simbol, false;
       }
       const auto [ex, ey] = CellCentre(150);  // an empty grid position
-      return image.At(ex, ey) == 0u;
+      return image.At(at(ex), at(ey)) == 0u;
     };
     EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && shown(*s); }, kShort))
         << "first wrong: " << wrong << "; stderr: " << p.Stderr();
@@ -514,75 +631,6 @@ TEST_F(EndToEnd, TableRestsAndWakesForAClickAndAKey) {
   ExpectEndsWith(p, 0);
 }
 
-// At Xft.dpi 192 on a screen large enough, the page shows at twice its size, each pixel a 2 x 2 block,
-// and clicks land where they are shown.
-TEST(EndToEndHiDpi, DoubleResolutionDesktopShowsThePageTwiceAsLarge) {
-  XSession screen(1920, 1200);
-  ASSERT_TRUE(screen.Ready());
-  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
-  Program p(screen);
-  ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
-  const std::string info = screen.Run("xwininfo -id " + p.FindWindow()).out;
-  EXPECT_NE(info.find("Width: 1280\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Height: 960\n"), std::string::npos) << info;
-
-  const auto golden = picture::LoadPng(std::string(TP_GOLDEN_DIR) + "/screen_table.png");
-  ASSERT_TRUE(golden.has_value());
-  std::string mismatch;
-  const auto matches = [&](const Image& s) {
-    if (s.width != 1280 || s.height != 960) return mismatch = "size", false;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const uint32_t want = display::kPalette[golden->pixels[static_cast<size_t>(y) * 640 + x]];
-        for (int dy = 0; dy < 2; ++dy) {
-          for (int dx = 0; dx < 2; ++dx) {
-            if (s.At(2 * x + dx, 2 * y + dy) != want) {
-              mismatch = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-              return false;
-            }
-          }
-        }
-      }
-    }
-    return true;
-  };
-  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && matches(*s); }, kShort)) << mismatch;
-
-  // A click at twice iron's position opens iron: a screenshot halved shows its four shells.
-  const auto [fx, fy] = CellCentre(62);
-  p.Click(2 * fx, 2 * fy, 1);
-  std::map<int, int> seen;
-  EXPECT_TRUE(WaitFor([&] {
-    auto s = p.Screenshot();
-    if (!s || s->width != 1280) return false;
-    Image half{640, 480, std::vector<uint32_t>(640 * 480)};
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) half.pixels[static_cast<size_t>(y) * 640 + x] = s->At(2 * x, 2 * y);
-    }
-    seen = ElectronsPerShell(half);
-    return seen == std::map<int, int>{{1, 2}, {2, 8}, {3, 14}, {4, 2}};
-  }, kShort)) << "shells seen: " << seen.size();
-  p.Key("q");
-  const auto exit = p.WaitExit(kShort);
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(*exit, 0);
-}
-
-TEST(EndToEndHiDpi, DoubleResolutionOnASmallScreenKeepsTheDrawingAreaSize) {
-  XSession screen(1024, 768);
-  ASSERT_TRUE(screen.Ready());
-  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
-  Program p(screen);
-  ASSERT_FALSE(p.FindWindow().empty()) << p.Stderr();
-  const std::string info = screen.Run("xwininfo -id " + p.FindWindow()).out;
-  EXPECT_NE(info.find("Width: 640\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Height: 480\n"), std::string::npos) << info;
-  p.Key("q");
-  const auto exit = p.WaitExit(kShort);
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(*exit, 0);
-}
-
 // --- Any size, any desktop ----------------------------------------------------------------------
 
 // The client area of a window on the screen.
@@ -620,25 +668,56 @@ bool FramedGeometry(const XSession& session, const std::string& id, Geometry& ou
   return true;
 }
 
-// The page as a screenshot of the window shows it at this scale with its top-left at (x, y); pixels
-// the window does not show are kOutside.
-Image PageIn(const Image& shot, int scale, int x, int y) {
+// Where the picture of the page lies in the window: its scale and its top-left corner.
+struct Placed {
+  double scale;
+  int x, y;
+  // The window pixel in the middle of page pixel p's block (page column p covers the picture's
+  // columns from p * s to (p + 1) * s, rounded down).
+  int X(double px) const { return x + static_cast<int>(std::floor((px + 0.5) * scale)); }
+  int Y(double py) const { return y + static_cast<int>(std::floor((py + 0.5) * scale)); }
+};
+
+// The page as a screenshot of the window shows it, read at the middle of each page pixel's block;
+// pixels the window does not show are kOutside.
+Image PageIn(const Image& shot, const Placed& at) {
   Image page{640, 480, std::vector<uint32_t>(640 * 480, kOutside)};
   for (int py = 0; py < 480; ++py) {
     for (int px = 0; px < 640; ++px) {
-      const int sx = x + px * scale, sy = y + py * scale;
+      const int sx = at.X(px), sy = at.Y(py);
       if (sx < shot.width && sy < shot.height) page.pixels[static_cast<size_t>(py) * 640 + px] = shot.At(sx, sy);
     }
   }
   return page;
 }
 
-// The picture in a window of the given size: centred at the expected scale, or its start shown.
-struct Placed {
-  int scale, x, y;
-};
-Placed CentredIn(const Geometry& g, int scale) {
-  return {scale, std::max(0, (g.width - 640 * scale) / 2), std::max(0, (g.height - 480 * scale) / 2)};
+// The electrons of each shell as drawn at the scale: rings of the shell's colour, their centres
+// taken back to page pixels, on the shell's circle.
+std::map<int, int> ElectronsPerShellIn(const Image& shot, const Placed& at) {
+  std::map<int, int> counts;
+  for (int shell = 1; shell <= 7; ++shell) {
+    int n = 0;
+    for (const Blob& b : FindBlobs(shot, ShellColour(shell), at.X(kCentreX - 165), at.Y(kCentreY - 165),
+                                   std::min(shot.width - 1, at.X(kCentreX + 165)),
+                                   std::min(shot.height - 1, at.Y(kCentreY + 165)))) {
+      const double cx = (b.cx - at.x + 0.5) / at.scale - 0.5, cy = (b.cy - at.y + 0.5) / at.scale - 0.5;
+      if (std::abs(std::hypot(cx - kCentreX, cy - kCentreY) - (shell + 1) * 20) <= 2.0) ++n;
+    }
+    if (n > 0) counts[shell] = n;
+  }
+  return counts;
+}
+
+// The picture in a window of the given size at the expected scale: centred, or its start shown.
+Placed CentredIn(const Geometry& g, double scale) {
+  const int width = static_cast<int>(std::lround(640 * scale)), height = static_cast<int>(std::lround(480 * scale));
+  return {scale, std::max(0, (g.width - width) / 2), std::max(0, (g.height - height) / 2)};
+}
+
+// The largest scale in steps of 1/160 up to `most` whose picture fits the window: the picture is
+// 4k x 3k at k steps.
+double FittingScale(const Geometry& g, double most) {
+  return std::max(160, std::min({static_cast<int>(most * 160), g.width / 4, g.height / 3})) / 160.0;
 }
 
 const std::map<int, int> kIron = {{1, 2}, {2, 8}, {3, 14}, {4, 2}};
@@ -647,26 +726,149 @@ const std::map<int, int> kIron = {{1, 2}, {2, 8}, {3, 14}, {4, 2}};
 // on the picture returns; the program lives throughout.
 void ClickFeAsDrawn(Program& p, const Placed& at) {
   std::string wrong;
-  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at.scale, at.x, at.y), &wrong); },
-                      kShort))
+  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at), &wrong); }, kShort))
       << "the table is not where it should be: scale " << at.scale << " at " << at.x << ", " << at.y
       << "; first wrong: " << wrong << "; program " << (p.Running() ? "running" : "ended: " + p.Stderr());
   const auto [fx, fy] = CellCentre(62);
-  p.Click(at.x + fx * at.scale, at.y + fy * at.scale, 1);
+  p.Click(at.X(fx), at.Y(fy), 1);
   std::map<int, int> seen;
   EXPECT_TRUE(WaitFor([&] {
     auto s = p.Screenshot();
-    return s && (seen = ElectronsPerShell(PageIn(*s, at.scale, at.x, at.y))) == kIron;
+    return s && (seen = ElectronsPerShellIn(*s, at)) == kIron;
   }, kShort)) << "a click on FE as drawn did not open iron; shells seen: " << seen.size();
-  p.Click(at.x + 100 * at.scale, at.y + 100 * at.scale, 3);
-  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at.scale, at.x, at.y)); },
-                      kShort)) << "no way back to the table";
+  p.Click(at.X(100), at.Y(100), 3);
+  EXPECT_TRUE(WaitFor([&] { auto s = p.Screenshot(); return s && ShowsTable(PageIn(*s, at)); }, kShort))
+      << "no way back to the table";
   ASSERT_TRUE(p.Running()) << p.Stderr();
+}
+
+// --- At the desktop's scale -------------------------------------------------------------------------
+
+// A desktop's resolution, the screen, and the window the program then opens.
+struct DpiCase {
+  const char* name;
+  int dpi;
+  int screenWidth, screenHeight;
+  double scale;  // 0: lowered to whatever fits with the window manager's frame
+  friend void PrintTo(const DpiCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AtTheDesktopsScale : public ::testing::TestWithParam<DpiCase> {};
+
+// The window has the picture's size at the desktop's scale (lowered where the screen cannot hold
+// it), shows the table there, and a click on FE as drawn opens iron.
+TEST_P(AtTheDesktopsScale, TheWindowHasItsSizeAndClicksLandWhereDrawn) {
+  const DpiCase& c = GetParam();
+  XSession screen(c.screenWidth, c.screenHeight);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: " + std::to_string(c.dpi)));
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  double scale = c.scale;
+  if (scale > 0) {
+    EXPECT_EQ(g.width, std::lround(640 * scale));
+    EXPECT_EQ(g.height, std::lround(480 * scale));
+  } else {  // lowered: a step between 1 and the desktop's, the window and its frame on the screen
+    Geometry outer;
+    ASSERT_TRUE(FramedGeometry(screen, id, outer));
+    EXPECT_GT(g.width, 640);
+    EXPECT_LT(g.width, 640 * c.dpi / 96);
+    EXPECT_EQ(g.width * 3, g.height * 4);
+    EXPECT_LE(outer.width, c.screenWidth);
+    EXPECT_LE(outer.height, c.screenHeight);
+    scale = g.width / 640.0;
+  }
+  ASSERT_NO_FATAL_FAILURE(ClickFeAsDrawn(p, CentredIn(g, scale)));
+  p.Key("q");
+  const auto exit = p.WaitExit(kShort);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AtTheDesktopsScale,
+                         ::testing::Values(DpiCase{"At150Percent", 144, 1920, 1200, 1.5},
+                                           DpiCase{"At200Percent", 192, 1920, 1200, 2.0},
+                                           DpiCase{"At200PercentOnASmallScreen", 192, 1024, 768, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The masses in the cells, drawn at the screen's resolution, can be read: at 200 % tesseract reads
+// at least 95 of the 112 exactly from a screenshot of the window (the blue of each cell's mass, one
+// line per cell; at 8 pixels, blown up, it read 18).
+TEST(EndToEndHiDpi, MassesAreLegibleAt200Percent) {
+  XSession screen(1920, 1200);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  ASSERT_EQ(g.width, 1280);
+  const Placed at = CentredIn(g, 2.0);
+  std::optional<Image> shot;
+  ASSERT_TRUE(WaitFor([&] { return (shot = p.Screenshot()) && ShowsTable(PageIn(*shot, at)); }, kShort));
+
+  // One line per mass: the blue pixels of the cell's lower part, black on white, with room around.
+  const uint32_t blue = Shown(0x0000FF);
+  constexpr int kMargin = 24;
+  const int cropWidth = at.X(kCellWidth - 1) - at.X(1), cropHeight = at.Y(kCellHeight) - at.Y(20);
+  const int lineHeight = cropHeight + kMargin;
+  std::vector<std::string> expected;
+  std::vector<std::pair<int, int>> corners;
+  for (int z = 1; z <= NumarElemente; ++z) {
+    if (Elemente[z].MasaAtomica == 0.0) continue;
+    expected.push_back(TextMasaCelula(z));
+    corners.push_back(CellCorner(Elemente[z].Pozitie));
+  }
+  ASSERT_EQ(expected.size(), 112u);
+  const int width = cropWidth + 2 * kMargin, height = lineHeight * static_cast<int>(expected.size()) + kMargin;
+  std::vector<uint8_t> lines(static_cast<size_t>(width) * height, 255);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto [cx, cy] = corners[i];
+    const int left = at.X(cx + 1) - static_cast<int>(at.scale / 2), top = at.Y(cy + 20) - static_cast<int>(at.scale / 2);
+    for (int y = 0; y < cropHeight; ++y) {
+      for (int x = 0; x < cropWidth; ++x) {
+        if (shot->At(left + x, top + y) != blue) continue;
+        lines[static_cast<size_t>(kMargin + static_cast<int>(i) * lineHeight + y) * width + kMargin + x] = 0;
+      }
+    }
+  }
+  char dir[] = "/tmp/tp-ocr-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string image = std::string(dir) + "/masses.pgm";
+  {
+    std::ofstream out(image, std::ios::binary);
+    out << "P5\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(lines.data()), static_cast<std::streamsize>(lines.size()));
+  }
+  const auto read = screen.Run("tesseract " + image + " stdout --psm 6 -c tessedit_char_whitelist=0123456789. 2>/dev/null",
+                               Seconds(60));
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(read.status, 0) << "tesseract (Debian's tesseract-ocr) did not run";
+  std::multiset<std::string> seen;
+  std::istringstream in(read.out);
+  for (std::string line; std::getline(in, line);) {
+    line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    if (!line.empty()) seen.insert(line);
+  }
+  int exact = 0;
+  for (const std::string& mass : expected) {
+    const auto found = seen.find(mass);
+    if (found == seen.end()) continue;
+    seen.erase(found);
+    ++exact;
+  }
+  std::printf("tesseract read %d of 112 masses exactly at 200 %%\n", exact);
+  EXPECT_GE(exact, 95) << "read:\n" << read.out;
+  p.Key("q");
+  EXPECT_TRUE(p.WaitExit(kShort).has_value());
 }
 
 // A window size imposed on the window and the scale its picture then has.
 struct SizeStep {
-  int width, height, scale;
+  int width, height;
+  double scale;
 };
 
 // Without a window manager another client may resize the window to anything: at Xft.dpi 192 on a
@@ -678,8 +880,8 @@ TEST(EndToEndSize, ResizedByAnotherClientItLivesAndClicksLandWhereDrawn) {
   Program p(screen);
   const std::string id = p.FindWindow();
   ASSERT_FALSE(id.empty()) << p.Stderr();
-  for (const SizeStep& step : {SizeStep{1400, 700, 1}, SizeStep{1300, 959, 1}, SizeStep{941, 1058, 1},
-                               SizeStep{1280, 960, 2}, SizeStep{500, 400, 1}}) {
+  for (const SizeStep& step : {SizeStep{1400, 700, 233 / 160.0}, SizeStep{1300, 959, 319 / 160.0},
+                               SizeStep{941, 1058, 235 / 160.0}, SizeStep{1280, 960, 2}, SizeStep{500, 400, 1}}) {
     SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
     screen.Run("xdotool windowsize --sync " + id + " " + std::to_string(step.width) + " " + std::to_string(step.height));
     const Geometry g = GeometryOf(screen, id);
@@ -724,7 +926,7 @@ TEST(EndToEndSize, TiledSmallAndNarrowItLivesAndClicksLandWhereDrawn) {
     if (!command.empty()) {
       EXPECT_LT(g.width, 640) << "not narrow";
     }
-    ASSERT_NO_FATAL_FAILURE(ClickFeAsDrawn(p, CentredIn(g, 1)));
+    ASSERT_NO_FATAL_FAILURE(ClickFeAsDrawn(p, CentredIn(g, FittingScale(g, 2))));
   }
 }
 
@@ -793,6 +995,35 @@ TEST_P(TwoMonitors, TheWindowOpensOnTheMonitorOfThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Monitors, TwoMonitors, ::testing::Values(0, 1280),
                          [](const auto& test) { return test.param == 0 ? "Left" : "Right"; });
+
+// A 300-pixel panel on the left monitor only, the pointer on the right one at Xft.dpi 192: the right
+// monitor keeps its whole height, so the window opens there at scale 2, although the one work area
+// the window manager publishes for both monitors is cut by the panel.
+TEST(EndToEndMonitors, APanelOnTheOtherMonitorLeavesTheRoomForScaleTwo) {
+  XSession screen(3840, 1200);
+  ASSERT_TRUE(screen.Ready());
+  ASSERT_EQ(screen.Run("xrandr --setmonitor left 1920/508x1200/318+0+0 screen && "
+                       "xrandr --setmonitor right 1920/508x1200/318+1920+0 none").status, 0);
+  ASSERT_TRUE(screen.MergeResource("Xft.dpi: 192"));
+  Program panel(screen, {TP_XPANEL_PATH, "bottom", "300", "1920"});
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<int> area = PropertyNumbers(screen, "-root _NET_WORKAREA");
+    return area.size() >= 4 && area[3] == 900;
+  }, kShort)) << "the window manager did not cut its work area by the panel";
+  screen.Run("xdotool mousemove 2400 600");
+  Program p(screen);
+  const std::string id = p.FindWindow();
+  ASSERT_FALSE(id.empty()) << p.Stderr();
+  const Geometry g = GeometryOf(screen, id);
+  EXPECT_EQ(g.width, 1280);
+  EXPECT_EQ(g.height, 960);
+  Geometry outer;
+  ASSERT_TRUE(FramedGeometry(screen, id, outer)) << "the window manager names no frame extents";
+  EXPECT_GE(outer.x, 1920);
+  EXPECT_LE(outer.x + outer.width, 3840);
+  EXPECT_GE(outer.y, 0);
+  EXPECT_LE(outer.y + outer.height, 1200);
+}
 
 // Xft.dpi as libXft reads the desktop's resources: every spelling that gives it 192 gives scale 2.
 struct Spelling {

@@ -5,8 +5,12 @@
 
 #include "display/core.h"
 #include "display/graph.h"
+#include "display/record.h"
+#include "display/text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <string_view>
 
 namespace fuzz {
@@ -163,6 +167,23 @@ bool RunCalls(const uint8_t* data, std::size_t size, std::string* failure) {
         }
         open = !open;
         break;
+    }
+  }
+  // Whatever the calls were, each page's recording replayed at the page's size is the page, and at
+  // twice the size stays within its picture (the sanitizers watch that).
+  if (open) {
+    display::text::Typefaces faces;
+    display::record::Recording recording;
+    std::vector<uint8_t> picture(std::size_t{display::kWidth} * display::kHeight * 4);
+    for (int p = 0; p < display::kPageCount; ++p) {
+      display::record::CopyOf(p, recording);
+      display::record::Replay(recording, display::PagePixels(p),
+                              display::Canvas{picture.data(), display::kWidth, display::kHeight}, faces);
+      if (std::memcmp(picture.data(), display::PagePixels(p), std::size_t{display::kWidth} * display::kHeight) != 0) {
+        return fail("a page's replay at its own size differs from the page");
+      }
+      display::record::Replay(recording, display::PagePixels(p),
+                              display::Canvas{picture.data(), display::kWidth * 2, display::kHeight * 2}, faces);
     }
   }
   CloseGraph();

@@ -4,6 +4,8 @@
 speech.py LOG                       prints every utterance, one a line, in the order spoken
 speech.py --size LOG                prints the log's size now: a mark for --from
 speech.py --from N LOG              only what was spoken after the mark N
+speech.py --times LOG               each utterance after the time Orca logged it (HH:MM:SS.ffffff)
+                                    and a tab (also with --wait)
 speech.py --wait REGEX [--timeout S] [--from N] LOG
                                     waits until an utterance matches REGEX (Python syntax,
                                     searched in it); prints the utterances up to that one and
@@ -17,11 +19,12 @@ import re
 import sys
 import time
 
-# The utterance in quotes, then what Orca may add: the voice's settings in braces, or its name.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*\{.*\}|\s+voice=\S+)?\s*$")
+# The utterance in quotes, then what Orca may add: the voice's settings (in braces, or a list of
+# them in brackets), or the voice's name.
+SPOKEN = re.compile(r"(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?:\s*\{.*\}|\s*\[.*\]|\s+voice=\S+)?\s*$")
 
 
-def utterances(path, start):
+def utterances(path, start, times=False):
     with open(path, "rb") as log:
         log.seek(start)
         text = log.read().decode("utf-8", "replace")
@@ -29,7 +32,7 @@ def utterances(path, start):
     for line in text.splitlines():
         found = SPOKEN.search(line)
         if found:
-            said.append(found.group(1))
+            said.append(found.group(1) + "\t" + found.group(2) if times else found.group(2))
     return said
 
 
@@ -48,6 +51,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("log")
     parser.add_argument("--size", action="store_true")
+    parser.add_argument("--times", action="store_true")
     parser.add_argument("--from", dest="start", type=int, default=0)
     parser.add_argument("--wait", action="append", default=[])
     parser.add_argument("--wait-all", action="append", default=[])
@@ -60,12 +64,12 @@ def main():
         return 0
     patterns = [re.compile(p) for p in options.wait + options.wait_all]
     if not patterns:
-        for utterance in utterances(options.log, options.start):
+        for utterance in utterances(options.log, options.start, options.times):
             print(utterance)
         return 0
     deadline = time.monotonic() + options.timeout
     while True:
-        said = utterances(options.log, options.start)
+        said = utterances(options.log, options.start, options.times)
         done, last = matched_in_order(said, patterns)
         if done == len(patterns):
             print("\n".join(said[:last + 1]))

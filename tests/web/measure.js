@@ -183,6 +183,23 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
   const s0 = browserCpu(browser.profile);
   await sleep(5000);
   const stoppedCpu = (browserCpu(browser.profile) - s0) / 5 * 100;
+
+  // The same on a phone held sideways at a device pixel ratio of 3: every frame is drawn again at
+  // the canvas's size in device pixels.
+  const phone = await open(browser, problems);
+  await phone.setViewport({ width: 915, height: 412, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await phone.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.frames > 0);
+  const phoneBox = await phone.evaluate(() => {
+    const r = document.getElementById("ecran").getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 640 };
+  });
+  await phone.mouse.click(phoneBox.left + (17 * 32 + 16) * phoneBox.scale, phoneBox.top + (7 * 39 + 19) * phoneBox.scale);
+  await sleep(1000);
+  const q0 = await phone.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
+  await sleep(5000);
+  const q1 = await phone.evaluate(() => [window.tabelulPeriodic.pauses, performance.now(), window.tabelulPeriodic.fineSize]);
+  const phonePeriod = (q1[1] - q0[1]) / Math.max(1, q1[0] - q0[0]);
+  const phoneCanvas = (q1[2] || [640, 480]).join(" x ");
   await browser.close();
   if (problems.length) throw new Error("the page reported problems: " + problems.join("; "));
 
@@ -214,6 +231,8 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
     ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
     ["CPU on the element screen, all processes of its chromium", `${elementCpu.toFixed(0)} % of a core`, "", null],
     ["the same with the motion stopped", `${stoppedCpu.toFixed(1)} % of a core`, "", null],
+    [`the same at a device pixel ratio of 3 (915 x 412 phone, canvas ${phoneCanvas})`, `${phonePeriod.toFixed(2)} ms`, "≤ 4.3 ms",
+     phonePeriod <= 4.3],
     ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(3)} MB`, "≤ 1.0 MB", size <= 1e6],
   ];
   const lines = ["| What | Measured | Budget | |", "|---|---|---|---|"];

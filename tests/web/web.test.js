@@ -54,7 +54,8 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
   });
   assert.equal(facts.title, "TABELUL PERIODIC AL LUI MENDELEEV");
   assert.equal(facts.background, "rgb(0, 0, 0)");
-  assert.deepEqual([facts.canvases, facts.width, facts.height], [1, 640, 480]);
+  // The program's 640 x 480 canvas, and over it the one that shows it in device pixels.
+  assert.deepEqual([facts.canvases, facts.width, facts.height], [2, 640, 480]);
   assert.equal(facts.rendering, "pixelated");
   // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1 would fill only 80 % of
   // it, so the picture is as large as fits above the help and the controls, 4:3. A larger window:
@@ -162,6 +163,78 @@ test(engine + ": a tap opens H; a long press, and a two-finger tap, return to th
   await two.up();
   const backAgain = await waitForCanvas(session, isTable, describeTable);
   assert.ok(backAgain.ok, "no table after a two-finger tap: " + backAgain.seen);
+});
+
+// A burst in one task (a fast hand, a script, a bouncing button): every click, tap and two-finger tap
+// of it is seen, in order. The page's screen changes are recorded as the program announces them.
+function sendBurst(kind, clicks) {
+  const status = window.tabelulPeriodic;
+  if (!status.screensSeen) {
+    let description = status.description;
+    status.screensSeen = [];
+    Object.defineProperty(status, "description", {
+      get: () => description,
+      set: (value) => { description = value; status.screensSeen.push(value.screen + " " + value.z); },
+    });
+  }
+  status.screensSeen.length = 0;
+  const canvas = document.getElementById("ecran");
+  let id = 0;
+  for (const [x, y, which] of clicks) {
+    if (kind === "mouse") {  // which: 0 left, 2 right
+      for (const type of ["mousedown", "mouseup"]) {
+        canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y,
+                                                    button: which, buttons: type === "mousedown" ? (which ? 2 : 1) : 0 }));
+      }
+    } else {  // which: how many fingers tap
+      const touches = [];
+      for (let f = 0; f < which; ++f) touches.push(new Touch({ identifier: ++id, target: canvas, clientX: x + 20 * f, clientY: y }));
+      canvas.dispatchEvent(new TouchEvent("touchstart", { bubbles: true, cancelable: true, touches, targetTouches: touches,
+                                                          changedTouches: touches }));
+      canvas.dispatchEvent(new TouchEvent("touchend", { bubbles: true, cancelable: true, touches: [], targetTouches: [],
+                                                        changedTouches: touches }));
+    }
+  }
+}
+
+test(engine + ": a burst of clicks, taps and two-finger taps in one task loses none", async (t) => {
+  const fe = await clientPoint(session, ...cellCentre(8, 4));
+  const h = await clientPoint(session, ...cellCentre(1, 1));
+  const canTouch = await session.evaluate(() => {
+    try {
+      return new TouchEvent("touchstart", { touches: [new Touch({ identifier: 0, target: document.body })] }) !== null;
+    } catch (error) {
+      return false;  // Firefox on the desktop has no touch events, WebKitGTK cannot construct them
+    }
+  });
+  const cases = [
+    { name: "left then right", kind: "mouse", clicks: [[fe.x, fe.y, 0], [fe.x, fe.y, 2]], screens: ["element 26", "table 0"] },
+    { name: "left, right, left", kind: "mouse", clicks: [[fe.x, fe.y, 0], [fe.x, fe.y, 2], [h.x, h.y, 0]],
+      screens: ["element 26", "table 0", "element 1"] },
+    { name: "tap then two-finger tap", kind: "touch", clicks: [[fe.x, fe.y, 1], [fe.x, fe.y, 2]],
+      screens: ["element 26", "table 0"] },
+  ];
+  for (const c of cases) {
+    if (c.kind === "touch" && !canTouch) {
+      t.diagnostic(c.name + ": this engine makes no touch events in a page");
+      continue;
+    }
+    const result = await waitForCanvas(session, isTable, describeTable);
+    assert.ok(result.ok, c.name + ", before: " + result.seen);
+    await session.evaluate(sendBurst, c.kind, c.clicks);
+    const screens = c.screens.join(", ");
+    await session.waitFor((expected) => window.tabelulPeriodic.screensSeen.join(", ") === expected, kDeadlineMs, screens)
+      .catch(async () => {
+        const seen = await session.evaluate(() => window.tabelulPeriodic.screensSeen);
+        assert.fail(c.name + ": the screens went " + JSON.stringify(seen) + ", not " + screens);
+      });
+    if (c.screens[c.screens.length - 1] !== "table 0") {
+      const back = await clientPoint(session, 100, 100);
+      await session.click(back.x, back.y, "right");
+    }
+  }
+  const result = await waitForCanvas(session, isTable, describeTable);
+  assert.ok(result.ok, "at the end: " + result.seen);
 });
 
 test(engine + ": a key ends the program, the page says so and starts it again", async () => {

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End to end with the real Orca: a blind user's session with the built program, in Xvfb with
+# openbox, real X input through xdotool, and what Orca speaks read from its debug log
+# (tests/orca/under-orca.sh starts the session bus, speech-dispatcher and Orca).
+#   tests/e2e/orca_test.sh PROGRAM
+# Each check prints "ok" or "FAIL" with what Orca said; the status is 1 when any failed.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+program=$(realpath "${1:?usage: $0 PROGRAM}")
+
+if [ -z "${ORCA_LOG:-}" ]; then
+  cd "$top"
+  source scripts/lib.sh
+  x_session
+  status=0
+  tests/orca/under-orca.sh "$0" "$program" || status=$?
+  exit "$status"
+fi
+
+failures=0
+check() {  # check WHAT COMMAND...: runs the command; its output is what Orca said
+  local what=$1 said status=0
+  shift
+  said=$("$@" 2>&1) || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "ok   $what"
+  else
+    echo "FAIL $what; Orca said:"
+    sed 's/^/       /' <<<"$said"
+    failures=$((failures + 1))
+  fi
+}
+speech() { /usr/bin/python3 "$ORCA_SPEECH" "$@" "$ORCA_LOG"; }
+mark() { speech --size; }
+# Waits for utterances matching the patterns, in order, after the mark: hears MARK PATTERN...
+hears() {
+  local from=$1 args=()
+  shift
+  for pattern in "$@"; do args+=(--wait-all "$pattern"); done
+  speech --from "$from" --timeout 15 "${args[@]}"
+}
+alive() { kill -0 "$pid" 2>/dev/null || { echo "the program ended"; return 1; }; }
+
+# Start: Orca speaks the window and the element with the focus (H at first).
+from=$(mark)
+"$program" 2>"$ORCA_LOG.program" &
+pid=$!
+check "at start Orca speaks the window and an element" \
+  hears "$from" '^TABELUL PERIODIC AL LUI MENDELEEV frame' '^HIDROGEN \(H\) push button'
+
+# Orca's own keys are Orca's: where am I, flat review, its modifier with h (learn mode, left with
+# Escape). They speak, and the program keeps running.
+from=$(mark)
+xdotool key KP_Enter
+check "KP_Enter (where am I) speaks the element" hears "$from" 'HIDROGEN \(H\)'
+from=$(mark)
+xdotool key KP_Home
+check "KP_Home (flat review, line before) speaks the heading" hears "$from" '^TABELUL PERIODIC AL ELEMENTELOR'
+from=$(mark)
+xdotool key KP_Up
+check "KP_Up (flat review, this line) speaks it" hears "$from" '^TABELUL PERIODIC AL ELEMENTELOR'
+from=$(mark)
+xdotool key Insert+h
+check "Insert+h enters learn mode" hears "$from" 'learn mode'
+from=$(mark)
+xdotool key Escape
+check "Escape leaves learn mode" hears "$from" 'Exiting learn mode'
+check "the program keeps running after Orca's keys" alive
+
+# Mouse review: the pointer over FE speaks its name.
+extents=$(/usr/bin/python3 "$top/tests/e2e/a11y_reader.py" tree | awk -F'\t' '$2 == "FIER (FE)" {print $7}')
+IFS=, read -r fx fy fw fh <<<"$extents"
+xdotool mousemove 0 0  # outside the window first: a pointer already there would not move
+sleep 0.5
+from=$(mark)
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
+check "the pointer over FE speaks FIER" hears "$from" '^FIER \(FE\)'
+
+# A click on FE opens its screen: Orca reads it, its nine texts in their order.
+from=$(mark)
+xdotool mousedown 1 sleep 0.08 mouseup 1
+check "a click on FE speaks the nine texts in order" hears "$from" '^landmark FIER \(FE\)$' \
+  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6 +26 \+ +30 N DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
+
+# A right click goes back: FIER is spoken again, soon (measured from the press, which the program
+# acts on; the 0.3 s budget is measured on a quiet machine, this only guards against a regression).
+# The click is below the table's cells: Orca takes an object that is under the pointer and already
+# has the focus when it handles a press as the focus silently (as a click on a GTK button focuses
+# it), and the program acts on the press, before Orca has handled it.
+wid=$(xdotool search --pid "$pid" | head -n 1)
+xdotool mousemove --window "$wid" 320 465
+sleep 1
+from=$(mark)
+start=$(date +%H:%M:%S.%N)
+xdotool mousedown 3
+xdotool sleep 0.08 mouseup 3
+check "a right click speaks FIER on the table" hears "$from" '^FIER \(FE\) push button'
+spoken=$(speech --from "$from" --times | awk -F'\t' '$2 ~ /^FIER \(FE\) push button/ {print $1; exit}')
+seconds() { awk -F: '{printf "%.6f", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
+took=$(awk -v a="$(seconds "$start")" -v b="$(seconds "$spoken")" 'BEGIN {printf "%.3f", b - a}')
+echo "     the return was spoken $took s after the right button's press"
+check "the return is spoken within 1 s" awk -v t="$took" 'BEGIN {exit !(t >= 0 && t < 1.0)}'
+
+# A plain letter still ends the program, with status 0.
+xdotool key q
+status=0
+for _ in $(seq 100); do alive >/dev/null || break; sleep 0.1; done
+wait "$pid" || status=$?
+check "a plain letter ends the program with status 0" test "$status" -eq 0
+[ -s "$ORCA_LOG.program" ] && { echo "the program's stderr:"; cat "$ORCA_LOG.program"; }
+[ "$failures" -eq 0 ]

@@ -1,0 +1,308 @@
+// End to end on a Wayland-only desktop: sway with its headless backend and no XWayland, run as an
+// unprivileged user (nobody, when the tests run as root), the program started there with DISPLAY
+// unset; its window found in sway's tree, read back with grim, and closed as sway closes windows.
+#include "tests/e2e/xsession.h"
+
+#include "display/core.h"
+#include "tests/support/picture.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto kShort = Seconds(10);
+
+// The program floats at the size it asks for, so its picture is the whole content of its window; no
+// borders around it to crop.
+constexpr const char* kSwayConfig =
+    "xwayland disable\n"
+    "output HEADLESS-1 resolution 1024x768\n"
+    "default_border none\n"
+    "default_floating_border none\n"
+    "for_window [app_id=\"tabelul-periodic\"] floating enable\n";
+
+// The content of the program's window in sway's tree (get_tree, on stdin): "x y width height".
+constexpr const char* kFindWindow =
+    "import json, sys\n"
+    "def walk(node):\n"
+    "    if node.get('app_id') == 'tabelul-periodic':\n"
+    "        r, w = node['rect'], node['window_rect']\n"
+    "        print(r['x'] + w['x'], r['y'] + w['y'], w['width'], w['height'])\n"
+    "        sys.exit(0)\n"
+    "    for child in node.get('nodes', []) + node.get('floating_nodes', []):\n"
+    "        walk(child)\n"
+    "walk(json.load(sys.stdin))\n";
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+std::optional<int> WaitChild(pid_t pid, Seconds timeout) {
+  std::optional<int> status;
+  WaitFor([&] {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+  }, timeout, Seconds(0.005));
+  return status;
+}
+
+void Kill(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (!WaitChild(pid, Seconds(2))) {
+    kill(pid, SIGKILL);
+    WaitChild(pid, Seconds(2));
+  }
+  pid = -1;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// sway headless in a runtime folder of its own, owned by the user it runs as.
+class SwaySession {
+ public:
+  SwaySession() {
+    uid_ = getuid(), gid_ = getgid();
+    if (geteuid() == 0) {  // a compositor is no root's business: nobody runs it
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr) return;
+      uid_ = nobody->pw_uid, gid_ = nobody->pw_gid;
+    }
+    char folder[] = "/tmp/tp-sway-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    dir_ = folder;
+    std::ofstream(dir_ + "/config") << kSwayConfig;
+    // A copy the user can run, wherever the build lies.
+    fs::copy_file(ProgramPath(), dir_ + "/tabelul-periodic");
+    chmod((dir_ + "/config").c_str(), 0644);
+    chmod((dir_ + "/tabelul-periodic").c_str(), 0755);
+    if (chown(dir_.c_str(), uid_, gid_) != 0) return;
+    pid_ = Spawn({"sway", "-c", dir_ + "/config"}, {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1"},
+                 dir_ + "/sway.log");
+    ready_ = pid_ > 0 && WaitFor([&] {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(dir_, error)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos) wayland_ = name;
+      }
+      return !wayland_.empty() && Run("swaymsg -t get_version", Seconds(2)).status == 0;
+    }, kShort);
+  }
+
+  ~SwaySession() {
+    Kill(pid_);
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  SwaySession(const SwaySession&) = delete;
+  SwaySession& operator=(const SwaySession&) = delete;
+
+  bool Ready() const { return ready_; }
+  std::string Log() const { return dir_.empty() ? "no runtime folder" : ReadAll(dir_ + "/sway.log"); }
+  std::string ProgramCopy() const { return dir_ + "/tabelul-periodic"; }
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Starts a command as the session's user, in its environment with these variables added, stdout
+  // and stderr into the file; its pid.
+  pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extra, const std::string& output) const {
+    if (uid_ != geteuid()) {
+      argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+                                 "--clear-groups", "--"});
+    }
+    std::vector<std::string> env = Environment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    auto cargs = CStrings(argv);
+    auto cenv = CStrings(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, cargs.data(), cenv.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // Runs a shell command as the session's user in its environment; stdout only.
+  Result Run(const std::string& command, Seconds timeout = kShort) const {
+    std::string full = "env -i";
+    for (const std::string& e : Environment()) full += " " + Quote(e);
+    if (uid_ != geteuid()) {
+      full += " setpriv --reuid=" + std::to_string(uid_) + " --regid=" + std::to_string(gid_) + " --clear-groups --";
+    }
+    full += " timeout " + std::to_string(timeout.count()) + " sh -c " + Quote(command) + " 2>/dev/null";
+    Result result;
+    FILE* pipe = popen(full.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+ private:
+  // A Wayland session's own: no X display, nothing of the caller's desktop.
+  std::vector<std::string> Environment() const {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> env = {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "HOME=" + dir_,
+                                    "XDG_RUNTIME_DIR=" + dir_, "SWAYSOCK=" + dir_ + "/sway.sock"};
+    if (!wayland_.empty()) env.push_back("WAYLAND_DISPLAY=" + wayland_);
+    return env;
+  }
+
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  std::string dir_;
+  std::string wayland_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where sway shows the program's window, once it has one.
+std::optional<Box> WindowBox(const SwaySession& sway) {
+  const Result r = sway.Run("swaymsg -t get_tree -r | python3 -c " + Quote(kFindWindow));
+  Box box;
+  std::istringstream in(r.out);
+  if (r.status != 0 || !(in >> box.x >> box.y >> box.width >> box.height)) return std::nullopt;
+  return box;
+}
+
+// What the screen shows in the box, through grim (wlroots' screen copy).
+std::optional<Image> Grab(const SwaySession& sway, const Box& box) {
+  const Result r = sway.Run("grim -t ppm -g '" + std::to_string(box.x) + "," + std::to_string(box.y) + " " +
+                            std::to_string(box.width) + "x" + std::to_string(box.height) + "' -");
+  std::istringstream in(r.out);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  in >> magic >> w >> h >> maxval;
+  in.get();
+  if (r.status != 0 || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
+  Image image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  const size_t offset = static_cast<size_t>(in.tellg());
+  if (r.out.size() < offset + image.pixels.size() * 3) return std::nullopt;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(r.out.data() + offset + i * 3);
+    image.pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+  return image;
+}
+
+// The first pixel where the image differs from the table screen's golden picture; empty when none.
+std::string TableMismatch(const Image& shot) {
+  static const auto golden = picture::LoadPng(std::string(TP_GOLDEN_DIR) + "/screen_table.png");
+  if (!golden) return "no golden picture";
+  if (shot.width != golden->width || shot.height != golden->height) {
+    return "size " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+  }
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) != display::kPalette[golden->pixels[static_cast<size_t>(y) * golden->width + x]]) {
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+  }
+  return "";
+}
+
+// How the program is started, and what it must then do: show its window with the table (and end
+// with status 0 when sway closes it), or end with status 1 and one line that says why.
+struct WaylandCase {
+  const char* name;
+  std::vector<std::string> env;
+  bool window;
+  const char* why;  // what the line must say, when no window
+  friend void PrintTo(const WaylandCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WaylandOnly : public ::testing::TestWithParam<WaylandCase> {};
+
+TEST_P(WaylandOnly, AWindowWithTheTableOrOneLineThatSaysWhy) {
+  const WaylandCase& c = GetParam();
+  SwaySession sway;
+  ASSERT_TRUE(sway.Ready()) << "sway did not start: " << sway.Log();
+  const std::string err = sway.File("program.err");
+  pid_t pid = sway.Spawn({sway.ProgramCopy()}, c.env, err);
+  ASSERT_GT(pid, 0);
+  std::optional<int> status;
+  if (!c.window) {
+    status = WaitChild(pid, kShort);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    const std::string said = ReadAll(err);
+    EXPECT_EQ(*status, 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("tabelul-periodic: cannot open the window: ", 0), 0u) << said;
+    EXPECT_TRUE(said.find(c.why) != std::string::npos) << "not naming " << c.why << ": " << said;
+    EXPECT_EQ(said.find(": \n"), std::string::npos) << "an empty reason: " << said;
+    return;
+  }
+  std::optional<Box> box;
+  WaitFor([&] { return (box = WindowBox(sway)).has_value() || (status = WaitChild(pid, Seconds(0))).has_value(); },
+          kShort);
+  EXPECT_TRUE(box.has_value()) << "no window in sway's tree; the program said: " << ReadAll(err);
+  std::string mismatch = "no picture";
+  if (box) {
+    EXPECT_TRUE(WaitFor([&] {
+      const auto shot = Grab(sway, *box);
+      return shot && (mismatch = TableMismatch(*shot)).empty();
+    }, kShort)) << "the window does not show the table: " << mismatch;
+    // A request to close the window is a key for the program: it ends normally.
+    EXPECT_EQ(sway.Run("swaymsg '[app_id=\"tabelul-periodic\"] kill'").status, 0);
+    status = WaitChild(pid, kShort);
+    EXPECT_EQ(status, std::optional<int>(0)) << ReadAll(err);
+  }
+  if (!status) Kill(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, WaylandOnly,
+    ::testing::Values(WaylandCase{"DriverChosenByTheProgram", {}, true, ""},
+                      WaylandCase{"DriverNamedWayland", {"SDL_VIDEODRIVER=wayland"}, true, ""},
+                      // The user forbids the surface SDL's Wayland driver would make: no window, but a reason.
+                      WaylandCase{"SurfaceForbidden", {"SDL_FRAMEBUFFER_ACCELERATION=0"}, false,
+                                  "SDL_FRAMEBUFFER_ACCELERATION=0"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace e2e
