@@ -2,19 +2,24 @@
 # Builds the page (scripts/build-web.sh) and runs its browser tests in every engine: chromium and
 # Firefox headless through puppeteer-core, WebKit (WebKitGTK's MiniBrowser) through WebKitWebDriver
 # and selenium-webdriver in an Xvfb of its own (tests/web/engines.js; node's test runner, npm
-# packages at the versions pinned there). Debian's browsers only: nothing is downloaded.
+# packages at the versions pinned there). Debian's browsers only: nothing is downloaded. In chromium
+# and Firefox the page is also read by the real Orca (tests/web/orca.test.js under
+# tests/orca/under-orca.sh), the browser in a window of an Xvfb of its own, keys from xdotool.
 # scripts/test-web.sh [ENGINE...]   (chromium, firefox, webkit; all three when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source "$PWD/scripts/lib.sh"  # start_x, stop_x
 engines=("$@")
 [ ${#engines[@]} -gt 0 ] || engines=(chromium firefox webkit)
 
 packages=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
+orca=(xvfb openbox xdotool wmctrl dbus at-spi2-core orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+      libao4)
 for engine in "${engines[@]}"; do
   case $engine in
-    chromium) packages+=(chromium) ;;
-    firefox) packages+=(firefox-esr) ;;
+    chromium) packages+=(chromium "${orca[@]}") ;;
+    firefox) packages+=(firefox-esr "${orca[@]}") ;;
     webkit) packages+=(webkit2gtk-driver xvfb xdotool) ;;
     *) echo "unknown engine: $engine (chromium, firefox or webkit)" >&2; exit 2 ;;
   esac
@@ -38,6 +43,14 @@ for engine in "${engines[@]}"; do
   # tree, device emulation, touch).
   [ "$engine" = chromium ] && tests+=(access.test.js sharp.test.js)
   TP_ENGINE=$engine node --test --test-concurrency=1 "${tests[@]}" || failed+=("$engine")
+  if [ "$engine" != webkit ]; then
+    if start_x 1280x1024x24; then
+      TP_ENGINE=$engine ../orca/under-orca.sh node --test orca.test.js || failed+=("$engine with Orca")
+    else
+      failed+=("$engine with Orca")
+    fi
+    stop_x
+  fi
   echo "--- $engine: $((SECONDS - start)) s"
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,6 +1,7 @@
 // The page's side of the browser backend (display/window_web.cpp): sizes the picture, paints frames,
-// lays what the screen shows over it for assistive technology, turns mouse, touch and key events into
-// the program's input state, and shows the end of the program.
+// stops and restarts the motion, lays what the screen shows over it for assistive technology (a grid
+// of the cells, a group of the element screen's texts, the controls), turns mouse, touch and key
+// events into the program's input state, and shows the end of the program.
 // Runs inside the program's script, before the program starts. Plain ES5-style loops only: the build's
 // JS optimiser mishandles destructuring.
 (function() {
@@ -18,15 +19,28 @@
   // At a whole number of device pixels per page pixel where that fills at least kWholeFill of it, so
   // every pixel is an equal block; otherwise (phones, most laptops) as large as fits, drawn pixelated:
   // blocks of unequal size but sharp, which reads better than a blurred or a much smaller picture.
-  // The help keeps its own room, below the picture or, where that leaves the picture larger (wide
-  // windows), beside it. The layout viewport's size, not innerWidth: a pinch-zoom must not refit.
+  // The help and the controls keep their own room, below the picture or, where that leaves the
+  // picture larger (wide windows), beside it. The layout viewport's size, not innerWidth: a
+  // pinch-zoom must not refit. Where the browser zooms the page (no touch screen first), the picture
+  // is never narrower than 640 CSS px or the page's width: a zoom enlarges it, and a window too short
+  // for it scrolls. The box's size is decided here (layOut), and only here.
   var kWholeFill = 0.9;
   var main = document.querySelector("main");
   var stage = document.getElementById("scena");
   var help = document.getElementById("ajutor");
+  var controls = document.getElementById("comenzi");
+  var touchFirst = window.matchMedia("(pointer: coarse)");
   function fit() {
+    // A page taller than the window gets a scroll bar, which narrows it: then once more.
+    for (var attempt = 0; attempt < 2; ++attempt) {
+      var width = document.documentElement.clientWidth;
+      layOut(width, document.documentElement.clientHeight);
+      if (document.documentElement.clientWidth === width) break;
+    }
+    document.body.classList.add("sized");
+  }
+  function layOut(width, height) {
     var ratio = window.devicePixelRatio || 1;
-    var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
     function scaleIn(roomWidth, roomHeight) {
       roomWidth = Math.max(roomWidth, 1);
       roomHeight = Math.max(roomHeight, 1);
@@ -34,17 +48,24 @@
       var fill = Math.max(whole * W / width, whole * H / height);
       return whole > 0 && fill >= kWholeFill ? whole : Math.min(roomWidth / W, roomHeight / H);
     }
+    // The help's height measured without the picture: a picture wider than the window (before a
+    // resize) would widen the help's column and keep it on fewer lines.
+    stage.style.width = stage.style.height = "0";
     main.classList.add("alaturi");
     var beside = scaleIn(width - help.offsetWidth, height);
     main.classList.remove("alaturi");
-    var below = scaleIn(width, height - help.offsetHeight);
+    var below = scaleIn(width, height - help.offsetHeight - controls.offsetHeight);
     var scale = Math.max(below, beside);
-    main.classList.toggle("alaturi", beside > below);
+    if (!touchFirst.matches) scale = Math.max(scale, Math.min(1, width / W));
+    // Down to a quarter of a CSS pixel: engines lay out in units of their own, and a picture a hair
+    // taller than its room would make the page scroll.
+    scale = Math.floor(H * scale * 4) / 4 / H;
+    main.classList.toggle("alaturi", beside > below && beside >= scale);
     stage.style.width = (W * scale) + "px";
     stage.style.height = (H * scale) + "px";
     status.fittedTo = [width, height, ratio];
-    document.body.classList.add("sized");
   }
+  touchFirst.addEventListener("change", fit);
   window.addEventListener("resize", fit);
   // A window dragged to a screen of another density changes the ratio without a resize.
   function watchRatio() {
@@ -150,6 +171,7 @@
   Module["tpSleep"] = function(milliseconds) {
     status.pauses++;
     return new Promise(function(resolve) {
+      if (holdsPause(resolve)) return;  // the motion is stopped: the program waits, at no cost
       var now = performance.now();
       owed = now - lastEnd <= kFollowsMs ? Math.min(owed + Math.max(lastEnd - lastDeadline, 0), kMaxOwedMs) : 0;
       var paid = Math.min(owed, milliseconds);
@@ -166,16 +188,70 @@
     });
   };
 
+  // --- Motion: a control stops and restarts the atom model ---------------------------------------
+  // A stopped program waits in its pause and costs nothing; the frame it showed stays. A click, a
+  // key or the way back lets it run one frame more, in which it reads the input and acts on it.
+  // Under prefers-reduced-motion every element screen opens stopped.
+  var motion = document.getElementById("miscare");
+  var stillMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
+  var stopped = false;
+  var heldPause = null;  // resumes the program's pause that is being held
+  var steps = 0;         // pauses to let through before holding again
+  status.stopped = false;
+
+  function holdsPause(resolve) {
+    if (!stopped) return false;
+    if (steps > 0) {
+      --steps;
+      return false;
+    }
+    heldPause = resolve;
+    status.held = true;
+    return true;
+  }
+
+  function releasePause() {
+    var resume = heldPause;
+    heldPause = null;
+    status.held = false;
+    if (!resume) return;
+    // The time held is no debt of the pauses that follow.
+    owed = 0;
+    lastDeadline = lastEnd = performance.now();
+    resume();
+  }
+
+  // Input while stopped: the held pause ends, and so does the next, for a button sampled at a
+  // frame's start is acted on at its end.
+  function stepMotion() {
+    if (!heldPause) return;
+    steps = 1;
+    releasePause();
+  }
+
+  function setStopped(value) {
+    stopped = value;
+    status.stopped = value;
+    motion.textContent = value ? "Pornește mișcarea" : "Oprește mișcarea";
+    if (!value) releasePause();
+  }
+
+  motion.addEventListener("click", function() { setStopped(!stopped); });
+
   // --- What the screen shows, for assistive technology (display/describe.h) ---------------------
-  // A button over each element cell (invisible; the page draws a ring around the focused one), the
-  // texts of the element screen over the lines that show them, and the control that goes back. The
-  // page changes only when the program publishes a new description: once per screen, never per frame.
+  // The element cells as a grid (a button in each cell, invisible; the page draws a ring around the
+  // focused one) that one Tab reaches and the arrow keys move through, the element screen's texts
+  // over the lines that show them, in one group that takes the focus when the screen opens, and the
+  // controls. The page changes only when the program publishes a new description: once per screen,
+  // never per frame.
   var cellsBox = document.getElementById("celule");
   var textsBox = document.getElementById("texte");
   var tableHeading = document.getElementById("titlu-tabel");
   var back = document.getElementById("inapoi");
-  var cellButtons = {};  // by Z
+  var cellsByZ = {};    // the grid's cells by Z
   var cellsShown = "";   // the cells the buttons were made for, as JSON
+  var grid = [];         // rows top to bottom, each its cells left to right: { z, column, symbol, button }
+  var current = null;    // the cell the grid's one Tab stop is on
 
   // Places an element over a box of the picture (inclusive corners in page pixels), in percent, so it
   // follows every refit by itself.
@@ -197,23 +273,120 @@
     return cell.mass ? name + ", masa atomică " + cell.mass : name;
   }
 
-  // The buttons, in reading order (row by row, as the eye and Tab go), each a left click at the
-  // cell's centre.
+  // The grid: a row per line of cells, a cell's column by its place among all the cells' columns.
+  // Each button is a left click at its cell's centre.
   function makeCells(cells) {
+    var lefts = [];
+    for (var i = 0; i < cells.length; ++i) {
+      if (lefts.indexOf(cells[i].box[0]) < 0) lefts.push(cells[i].box[0]);
+    }
+    lefts.sort(function(a, b) { return a - b; });
     var ordered = cells.slice().sort(function(a, b) { return a.box[1] - b.box[1] || a.box[0] - b.box[0]; });
     cellsBox.textContent = "";
-    cellButtons = {};
-    for (var i = 0; i < ordered.length; ++i) {
-      var cell = ordered[i];
+    cellsBox.setAttribute("aria-colcount", String(lefts.length));
+    cellsByZ = {};
+    grid = [];
+    var rowElement = null, row = null, rowTop = null;
+    for (var k = 0; k < ordered.length; ++k) {
+      var cell = ordered[k];
+      if (cell.box[1] !== rowTop) {
+        rowTop = cell.box[1];
+        rowElement = document.createElement("div");
+        rowElement.setAttribute("role", "row");
+        cellsBox.appendChild(rowElement);
+        row = [];
+        grid.push(row);
+      }
+      var column = lefts.indexOf(cell.box[0]) + 1;
+      var gridCell = document.createElement("div");
+      gridCell.setAttribute("role", "gridcell");
+      gridCell.setAttribute("aria-colindex", String(column));
+      place(gridCell, cell.box);
       var button = document.createElement("button");
       button.type = "button";
-      button.tabIndex = 0;  // WebKit leaves buttons out of the Tab order unless told
+      button.tabIndex = -1;
       button.setAttribute("aria-label", cellName(cell));
-      place(button, cell.box);
-      button.addEventListener("click", click.bind(null, centre(cell.box), 1));
-      cellsBox.appendChild(button);
-      cellButtons[cell.z] = button;
+      var spot = { z: cell.z, column: column, row: grid.length - 1, symbol: cell.symbol.toUpperCase(), button: button };
+      button.addEventListener("click", openCell.bind(null, centre(cell.box)));
+      button.addEventListener("focus", makeCurrent.bind(null, spot));
+      gridCell.appendChild(button);
+      rowElement.appendChild(gridCell);
+      row.push(spot);
+      cellsByZ[cell.z] = spot;
     }
+    current = null;
+    if (grid.length) makeCurrent(grid[0][0]);
+  }
+
+  // The roving Tab stop: only the current cell is in the Tab order.
+  function makeCurrent(spot) {
+    if (current === spot) return;
+    if (current) current.button.tabIndex = -1;
+    current = spot;
+    spot.button.tabIndex = 0;
+  }
+
+  function moveTo(spot) {
+    if (!spot) return;
+    makeCurrent(spot);
+    spot.button.focus();
+  }
+
+  // The cell of a row nearest a column (the left one of two as near).
+  function nearest(row, column) {
+    var best = null;
+    for (var i = 0; i < row.length; ++i) {
+      if (!best || Math.abs(row[i].column - column) < Math.abs(best.column - column)) best = row[i];
+    }
+    return best;
+  }
+
+  // The cell a key moves to from `spot`, or null where it moves nowhere.
+  function cellAfter(spot, key, ctrl) {
+    var row = grid[spot.row], at = row.indexOf(spot);
+    if (ctrl && key === "Home") return grid[0][0];
+    if (ctrl && key === "End") return cellsByZ[Math.max.apply(null, Object.keys(cellsByZ).map(Number))];
+    if (ctrl) return null;
+    switch (key) {
+      case "ArrowLeft": return row[at - 1] || null;
+      case "ArrowRight": return row[at + 1] || null;
+      case "Home": return row[0];
+      case "End": return row[row.length - 1];
+      case "ArrowUp": return spot.row > 0 ? nearest(grid[spot.row - 1], spot.column) : null;
+      case "ArrowDown": return spot.row + 1 < grid.length ? nearest(grid[spot.row + 1], spot.column) : null;
+    }
+    return null;
+  }
+
+  // Type-ahead: the letters typed within kTypedMs of each other name a symbol (F, E: FE), the digits an
+  // atomic number (2, 6: FE). The same letter again goes on to the next symbol that begins with it.
+  var kTypedMs = 1000;
+  var typed = "", typedAt = -Infinity;
+  function typeAhead(character) {
+    var now = performance.now();
+    var digit = character >= "0" && character <= "9";
+    if (now - typedAt > kTypedMs || (typed && (typed[0] >= "0" && typed[0] <= "9") !== digit)) typed = "";
+    typedAt = now;
+    typed += character;
+    if (digit) return cellsByZ[Number(typed)] || null;
+    var all = [];
+    for (var z in cellsByZ) all.push(cellsByZ[z]);
+    all.sort(function(a, b) { return a.z - b.z; });
+    var repeated = typed.length > 1 && typed.split("").every(function(c) { return c === typed[0]; });
+    if (repeated) {
+      var starts = all.filter(function(s) { return s.symbol[0] === typed[0]; });
+      return starts.length ? starts[(starts.indexOf(current) + 1) % starts.length] : null;
+    }
+    var found = symbolFor(all, typed);
+    if (!found && typed.length > 1) {  // no symbol begins so: the letter starts a new name
+      typed = character;
+      found = symbolFor(all, typed);
+    }
+    return found;
+  }
+  function symbolFor(cells, start) {
+    var exact = cells.filter(function(s) { return s.symbol === start; })[0];
+    return exact || cells.filter(function(s) { return s.symbol.indexOf(start) === 0; })[0] || null;
   }
 
   function showTexts(texts) {
@@ -224,10 +397,20 @@
       place(line, texts[i].box);
       textsBox.appendChild(line);
     }
+    // The group is named by all its texts in reading order: what any screen reader says as the
+    // focus lands on it, with or without live regions. A name, not a list of labelling elements:
+    // chromium hands those to screen readers as a set, in no order.
+    var name = texts.map(function(t) { return t.text.replace(/\s+/g, " ").trim(); }).join(" ");
+    if (name) textsBox.setAttribute("aria-label", name);
+    else textsBox.removeAttribute("aria-label");
+    textsBox.hidden = !texts.length;
   }
 
   var shown = null;    // the description the page shows
   var waiting = null;  // one that came before the first picture
+  // Set when one of the page's controls (a cell, the way back, Escape) changed the screen: the focus
+  // then follows the screen even where assistive technology pressed the control without focusing it.
+  var byControl = false;
 
   Module["tpDescribe"] = function(json) {
     var description = JSON.parse(json);
@@ -249,8 +432,8 @@
   function show(description) {
     var previous = shown;
     shown = description;
-    var focusedCell = document.activeElement && document.activeElement.parentNode === cellsBox;
-    var focusedBack = document.activeElement === back;
+    var followFocus = byControl || isOurs(document.activeElement);
+    byControl = false;
     var table = description.screen === "table", element = description.screen === "element";
     if (table) {
       var cells = JSON.stringify(description.cells);
@@ -260,15 +443,40 @@
     }
     cellsBox.hidden = !table;
     tableHeading.hidden = !table;
-    // The live region is filled once, when the element screen opens: that is what is announced.
     showTexts(element ? description.texts : []);
     document.body.classList.toggle("element", element);
-    // Keyboard focus follows the screen: from the cell to the way back, and back to the same cell.
-    if (element && focusedCell) back.focus();
-    if (table && focusedBack && previous && cellButtons[previous.z]) cellButtons[previous.z].focus();
+    if (element && stillMotion.matches) setStopped(true);
+    // A stopped screen still shows its first whole frame: the first pause shows a page not yet drawn.
+    if (element) steps = stopped ? 1 : 0;
+    // Keyboard focus follows the screen: from the cell to the element's texts, and back to the cell.
+    if (element && followFocus) textsBox.focus();
+    if (table && followFocus && previous && previous.screen === "element") {
+      // Once the browser has shown the grid again (an animation frame): a focus on a cell it has not
+      // yet made accessible again is not announced (Firefox).
+      var cell = cellsByZ[previous.z] || current;
+      if (cell) {
+        makeCurrent(cell);
+        requestAnimationFrame(function() { setTimeout(function() { if (shown === description) moveTo(cell); }, 0); });
+      }
+    }
   }
 
-  back.addEventListener("click", function() { click(lastPoint, 2); });
+  function openCell(point) {
+    byControl = true;
+    click(point, 1);
+  }
+
+  // The way back, as a right click at the last point the mouse was seen.
+  function goBack() {
+    byControl = true;
+    click(lastPoint, 2);
+  }
+  back.addEventListener("click", goBack);
+
+  // Ends the program on purpose: the entry a request to close the window adds.
+  document.getElementById("inchide").addEventListener("click", function() {
+    if (running) addEntry(E + 107);
+  });
 
   Module["tpOpen"] = function() {
     running = true;
@@ -300,6 +508,7 @@
     if (!running) return;
     if (point.x >= 0 && point.y >= 0 && point.x < W && point.y < H) lastPoint = point;
     Module["_tp_web_mouse"](point.x, point.y, buttons);
+    if (buttons & 7) stepMotion();
   }
 
   // A press and its release: the input layer holds the press until the program has read it.
@@ -350,18 +559,22 @@
     if (event.touches.length >= 2 && !touch.done) touch.fingers = 2;
   }, { passive: true });
 
-  canvas.addEventListener("touchmove", function(event) {
+  // A finger that wandered beyond the slop, seen moving or only where it left: a drag or a pinch is
+  // no click.
+  function wandered(event) {
     if (!touch || touch.done) return;
     for (var i = 0; i < event.changedTouches.length; ++i) {
       var t = event.changedTouches[i], start = touch.starts[t.identifier];
       if (start && (Math.abs(t.clientX - start.x) > kSlopPx || Math.abs(t.clientY - start.y) > kSlopPx)) {
-        touch.done = true;  // a drag or a pinch is no click
+        touch.done = true;
         clearTimeout(touch.timer);
       }
     }
-  }, { passive: true });
+  }
+  canvas.addEventListener("touchmove", wandered, { passive: true });
 
   function touchEnd(event) {
+    wandered(event);
     if (!touch || event.touches.length > 0) return;  // the gesture ends with its last finger
     clearTimeout(touch.timer);
     if (!touch.done && event.type === "touchend") {
@@ -374,7 +587,8 @@
   canvas.addEventListener("touchend", touchEnd, { passive: false });
   canvas.addEventListener("touchcancel", touchEnd, { passive: false });
 
-  // --- Keys: every key but the modifiers, locks, system keys and Print Screen adds an entry -------
+  // --- Keys: on the picture, every key but the modifiers, locks, system keys and Print Screen adds
+  // an entry; on the page's controls keys navigate; browser shortcuts are the browser's ------------
   // Entries as on the desktop: a number below 256 is a one-byte entry, 256 + code the entry (0, code).
   // Columns: plain, Shift, Ctrl, Alt.
   var E = 256;
@@ -415,18 +629,47 @@
     return E;  // dead keys, Compose, media keys and the like: an entry of their own
   }
 
-  // The page's own controls: the cell buttons and the way back.
-  function isControl(element) {
-    return !!element && (element.parentNode === cellsBox || element === back);
+  // Adds a key entry (as keyEntry gives it) to the program's queue.
+  function addEntry(entry) {
+    Module["_tp_web_key"](entry & 255, entry >= E ? 1 : 0);
+    stepMotion();
+  }
+
+  // The page's own controls and content: the grid's cells, the element screen's texts, the buttons.
+  // Keys there navigate or do nothing; only keys that reach the picture itself (no focus of ours)
+  // are the program's, and end it as on the desktop.
+  function isOurs(element) {
+    return !!element && (cellsBox.contains(element) || textsBox.contains(element) || controls.contains(element));
   }
   function plain(event) { return !event.ctrlKey && !event.metaKey && !event.altKey; }
   function isActivation(event) {
     return (event.key === "Enter" || event.key === " ") && plain(event) && !event.shiftKey;
   }
-  // Keys the browser acts on (reload, full screen, history, close, zoom, its menus): they end the
-  // program like any key and still do their job.
+  // Keys the browser acts on (reload, full screen, history, close, zoom, its menus) stay the
+  // browser's everywhere on the page: no entry, so they never end the program. AltGr types.
   function isBrowserKey(event) {
-    return !plain(event) || /^F\d+$/.test(event.key);
+    var chord = (event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState("AltGraph");
+    return chord || /^F\d+$/.test(event.key) || /^Browser/.test(event.key);
+  }
+
+  // A key with the focus on our controls or content: true where the page acted on it.
+  function ourKey(event, focus) {
+    var key = event.key;
+    if (isActivation(event) && focus !== textsBox) {
+      if (!event.repeat) focus.click();
+      return true;
+    }
+    var onElement = shown && shown.screen === "element";
+    if (onElement && plain(event) && (key === "Escape" || key === "Backspace")) {
+      if (!event.repeat) goBack();
+      return true;
+    }
+    var spot = cellsBox.contains(focus) && current && current.button === focus ? current : null;
+    if (!spot || event.altKey || event.metaKey) return false;
+    var next = cellAfter(spot, key, event.ctrlKey);
+    if (!next && !event.ctrlKey && key.length === 1 && /[a-z0-9]/i.test(key)) next = typeAhead(key.toUpperCase());
+    if (next) moveTo(next);
+    return !!next || /^(Arrow|Home$|End$|Page)/.test(key);
   }
 
   var held = {};         // the keys down now, by code
@@ -439,22 +682,21 @@
       return;
     }
     held[event.code] = true;
-    // Tab and Shift+Tab move the focus among the page's controls (and out of an embedding page's
-    // frame): they are the keyboard's way to an element, so they do not end the program. So does
-    // Option+Tab, Safari's own way to reach buttons (elsewhere Alt+Tab never reaches a page).
+    var focus = document.activeElement;
+    if (isOurs(focus)) {
+      if (ourKey(event, focus)) event.preventDefault();
+      return;  // navigates or does nothing: never ends the program
+    }
+    if (isBrowserKey(event)) return;
+    // Tab and Shift+Tab move the focus to the page's controls (and out of an embedding page's
+    // frame): they are the keyboard's way to an element, so they do not end the program.
     // WebKitGTK names Shift+Tab's key "Unidentified": its code says Tab.
     var tab = event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
-    if (tab && !event.ctrlKey && !event.metaKey) return;
-    // Enter and Space press the focused control themselves (a repeat presses nothing) and add no entry.
-    if (isActivation(event) && isControl(document.activeElement)) {
-      event.preventDefault();
-      if (!event.repeat) document.activeElement.click();
-      return;
-    }
+    if (tab) return;
     var entry = keyEntry(event);
     if (entry < 0) return;
-    if (!isBrowserKey(event)) event.preventDefault();
-    Module["_tp_web_key"](entry & 255, entry >= E ? 1 : 0);
+    event.preventDefault();
+    addEntry(entry);
   }, true);
 
   window.addEventListener("keyup", function(event) {
@@ -462,7 +704,7 @@
     if (heldAtEnd && heldAtEnd[event.code]) {
       delete heldAtEnd[event.code];
       event.preventDefault();  // Space presses a button when it is released
-    } else if (running && isActivation(event) && isControl(document.activeElement)) {
+    } else if (running && isActivation(event) && isOurs(document.activeElement)) {
       event.preventDefault();  // already pressed at keydown
     }
   }, true);

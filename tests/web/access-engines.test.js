@@ -1,7 +1,8 @@
 // The accessible page's main paths in the engine TP_ENGINE names (engines.js drives each): what a
-// screen reader finds on the table, the keyboard's way to an element and back, and a key that still
-// ends the program wherever the focus is. The chromium-only cases (audit, sizes, zoom, touch
-// gestures, shortcuts) are in access.test.js.
+// screen reader finds on the table, the grid's keys, the element's texts taking the focus, the keys
+// that never end the program on our controls, the way back, the motion control, the end control, and
+// a key on the picture that still ends it. The chromium-only cases (audit, sizes, zoom, emulated
+// media, touch gestures, shortcuts) are in access.test.js.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -27,12 +28,12 @@ let session;
 
 const focused = () => session.evaluate(() => {
   const element = document.activeElement;
-  return element ? element.getAttribute("aria-label") || element.id : "";
+  return element ? element.id || element.getAttribute("aria-label") : "";
 });
 // The focused control's label once it is `label`, or the last one seen at the deadline.
 const focusMovesTo = (label) => session.waitFor((wanted) => {
   const element = document.activeElement;
-  return element && (element.getAttribute("aria-label") || element.id) === wanted;
+  return element && (element.id || element.getAttribute("aria-label")) === wanted;
 }, kDeadlineMs, label).then(() => label, () => focused());
 
 before(async () => {
@@ -67,61 +68,122 @@ test(engine + ": the accessibility tree names all 118 elements; the mouse still 
   assert.equal(hit, "ecran");
 });
 
-test(engine + ": Tab from the start reaches FE, Shift+Tab goes back, Enter opens FE; its texts are read; " +
-     "back returns to the same table",
-     async () => {
-  let presses = 0;
-  while ((await focused()) !== kIronName && presses < 130) {
-    await session.press("Tab");
-    ++presses;
-  }
-  assert.equal(await focused(), kIronName, "Tab never reached FE");
-  assert.equal(presses, 26, "FE is the 26th cell row by row");
-  // Shift+Tab goes back a cell (WebKitGTK names its key "Unidentified"), and Tab returns.
-  await session.press("Tab", { shift: true });
-  assert.match(await focused(), /^MANGAN, /, "Shift+Tab from FE");
-  await session.press("Tab");
-  assert.equal(await focused(), kIronName, "Tab from MN");
-  assert.equal(await session.evaluate(() => window.tabelulPeriodic.ended), false, "Tab or Shift+Tab ended the program");
+const focusedSymbol = () => session.evaluate(() => {
+  const label = document.activeElement && document.activeElement.getAttribute("aria-label") || "";
+  return (/, simbol (\w+),/.exec(label) || [null, document.activeElement ? document.activeElement.id : ""])[1];
+});
+const ended = () => session.evaluate(() => window.tabelulPeriodic.ended);
 
+// Keys a screen reader passes to the page that must not end the program while the focus is ours.
+const kHarmless = ["PageDown", "PageUp", "Delete", "Insert", "j", "w", "z", "0", "7", "8", "9", "Escape", "Backspace"];
+
+test(engine + ": one Tab reaches the grid; arrows, Home/End, Ctrl+Home/End and type-ahead move; no key ends " +
+     "the program there; Enter opens FE with the focus on its texts in order; Escape and Backspace go back",
+     async () => {
+  await session.press("Tab");
+  assert.equal(await focusedSymbol(), "H", "the first Tab");
+  // [key, modifiers, the symbol then focused]
+  const moves = [["ArrowDown", {}, "LI"], ["ArrowRight", {}, "BE"], ["End", {}, "NE"], ["ArrowUp", {}, "HE"],
+                 ["Home", {}, "H"], ["ArrowUp", {}, "H"], ["ArrowLeft", {}, "H"], ["End", { ctrl: true }, "UUO"],
+                 ["ArrowDown", {}, "LU"], ["Home", { ctrl: true }, "H"], ["c", {}, "C"], ["l", {}, "CL"],
+                 ["s", {}, "S"], ["s", {}, "SC"], ["2", {}, "HE"], ["6", {}, "FE"]];
+  for (const [key, mods, symbol] of moves) {
+    await session.press(key, mods);
+    assert.equal(await focusedSymbol(), symbol, "after " + (mods.ctrl ? "Ctrl+" : "") + key);
+  }
+  // A pause between the typed names: "F", "E" names FE.
+  await new Promise((resolve) => setTimeout(resolve, 1100));
+  await session.press("f");
+  await session.press("e");
+  assert.equal(await focusedSymbol(), "FE", "typed F, E");
+  // The grid is one Tab stop: Tab leaves it for the end control, Shift+Tab returns to FE.
+  await session.press("Tab");
+  assert.equal(await focusedSymbol(), "inchide", "Tab from the grid");
+  await session.press("Tab", { shift: true });
+  assert.equal(await focusedSymbol(), "FE", "Shift+Tab back to the grid");
+  for (const key of kHarmless) {
+    await new Promise((resolve) => setTimeout(resolve, 1100));  // a fresh type-ahead each time
+    await session.press(key);
+    assert.equal(await ended(), false, key + " ended the program on the grid");
+    await session.evaluate((name) => {
+      const cell = Array.from(document.querySelectorAll("#celule button")).find((b) => b.getAttribute("aria-label") === name);
+      if (document.activeElement !== cell) cell.focus();
+    }, kIronName);
+  }
+
+  for (const backKey of ["Escape", "Backspace"]) {
+    await session.press("Enter");
+    const opened = await waitForCanvas(session, isIron, describeIron);
+    assert.ok(opened.ok, "Enter did not open iron: " + opened.seen);
+    // The focus is on a group named by the nine texts in reading order, the first a heading.
+    assert.equal(await focusMovesTo("texte"), "texte", "the focus did not move to the element's texts");
+    const texts = await session.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
+    assert.equal(texts.length, 9);
+    assert.ok(texts.some((text) => text.includes("(FE)")), "not iron's texts: " + JSON.stringify(texts));
+    const groupName = texts.map((text) => text.replace(/\s+/g, " ").trim()).join(" ");
+    assert.deepEqual(await session.countByRole("group", [groupName]), [1], "no group named " + groupName);
+    assert.deepEqual(await session.countByRole("heading", [texts[0]]), [1], "no heading " + texts[0]);
+    const inside = await session.evaluate(() => {
+      const box = document.getElementById("texte");
+      return { texts: Array.from(box.children, (e) => e.textContent), tags: Array.from(box.children, (e) => e.tagName) };
+    });
+    assert.deepEqual(inside.texts, texts);
+    assert.deepEqual(inside.tags, ["H2"].concat(Array(8).fill("P")));
+    for (const key of ["PageDown", "ArrowDown", "Delete", "j", "7"]) {
+      await session.press(key);
+      assert.equal(await ended(), false, key + " ended the program on the element's texts");
+    }
+    await session.press(backKey);
+    const back = await waitForCanvas(session, isTable, describeTable);
+    assert.ok(back.ok, backKey + " did not go back: " + back.seen);
+    assert.equal(await focusMovesTo(kIronName), kIronName, "the focus did not return to FE after " + backKey);
+  }
+});
+
+test(engine + ": the motion control stops the atom (its pause waits) and starts it again; the way back " +
+     "works while it is stopped", async () => {
   await session.press("Enter");
   const opened = await waitForCanvas(session, isIron, describeIron);
   assert.ok(opened.ok, "Enter did not open iron: " + opened.seen);
-
-  // The nine texts as the screen shows them: the first a heading in the engine's tree, the others
-  // after it, in order, in the polite live region, none hidden from assistive technology.
-  const texts = await session.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
-  assert.equal(texts.length, 9);
-  assert.ok(texts.some((text) => text.includes("(FE)")), "not iron's texts: " + JSON.stringify(texts));
-  assert.deepEqual(await session.countByRole("heading", [texts[0]]), [1], "no heading " + texts[0]);
-  const region = await session.evaluate(() => {
-    const box = document.getElementById("texte");
-    const shown = (element) => element.checkVisibility({ visibilityProperty: true }) &&
-                               !element.closest("[aria-hidden=true]");
-    return { live: box.getAttribute("aria-live"), tags: Array.from(box.children, (e) => e.tagName),
-             texts: Array.from(box.children, (e) => e.textContent),
-             shown: Array.from(box.children, shown).every(Boolean) };
-  });
-  assert.equal(region.live, "polite");
-  assert.deepEqual(region.texts, texts);
-  assert.deepEqual(region.tags, ["H2"].concat(Array(8).fill("P")));
-  assert.ok(region.shown, "a text is hidden");
-
-  assert.equal(await focusMovesTo("inapoi"), "inapoi", "the focus did not move to the way back");
-  assert.deepEqual(await session.countByRole("button", [kBackName]), [1]);
+  await focusMovesTo("texte");
+  await session.press("Tab");
+  assert.equal(await focusedSymbol(), "inapoi");
+  await session.press("Tab");
+  assert.equal(await focusedSymbol(), "miscare");
   await session.press("Enter");
+  await session.waitFor(() => window.tabelulPeriodic.held, kDeadlineMs);
+  // Counted once the last frame drawn has been painted.
+  const counts = () => session.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return [window.tabelulPeriodic.pauses, window.tabelulPeriodic.frames];
+  });
+  const before = await counts();
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  assert.deepEqual(await counts(), before, "the program ran while stopped");
+  await session.press("Enter");
+  await session.waitFor((p) => window.tabelulPeriodic.pauses > p + 20, kDeadlineMs, before[0]);
+  await session.press("Enter");
+  await session.waitFor(() => window.tabelulPeriodic.held, kDeadlineMs);
+  await session.press("Escape");
   const back = await waitForCanvas(session, isTable, describeTable);
-  assert.ok(back.ok, "the back control: " + back.seen);
-  assert.equal(await focusMovesTo(kIronName), kIronName, "the focus did not return to FE");
+  assert.ok(back.ok, "Escape while stopped: " + back.seen);
+  await session.evaluate(() => document.getElementById("miscare").click());  // running again for what follows
 });
 
-test(engine + ": a letter ends the program with the focus on a cell", async () => {
-  await session.evaluate((name) => {
-    const cell = Array.from(document.querySelectorAll("#celule button")).find((b) => b.getAttribute("aria-label") === name);
-    if (document.activeElement !== cell) cell.focus();
-  }, kIronName);
-  assert.equal(await focused(), kIronName);
+test(engine + ": a letter on the picture ends the program; the end control ends it on purpose", async () => {
+  await session.evaluate(() => document.activeElement && document.activeElement.blur());
+  assert.equal(await session.evaluate(() => document.activeElement === document.body), true);
   await session.press("q");
+  await session.waitFor(() => window.tabelulPeriodic.ended, kDeadlineMs);
+
+  await session.open();
+  await session.waitFor(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
+                              document.querySelectorAll("#celule button").length === 118, kDeadlineMs);
+  await session.press("Tab");
+  await session.press("Tab");
+  assert.equal(await focusedSymbol(), "inchide");
+  assert.deepEqual(await session.countByRole("button", ["Închide programul"]), [1]);
+  await session.press("Enter");
   await session.waitFor(() => window.tabelulPeriodic.ended, kDeadlineMs);
 });
 

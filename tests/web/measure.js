@@ -1,7 +1,7 @@
 // Measures the page against the browser budgets and prints a Markdown table: first picture after
 // opening the page from disk in a fresh headless chromium and a fresh headless Firefox, and in new tabs
 // of one chromium; CPU of all chromium processes while the table waits; the element screen's frame
-// period; the page's size on disk.
+// period and CPU, running and with its motion stopped; the page's size on disk.
 // node measure.js [--write]   (--write also records the table in docs/performance.md)
 "use strict";
 const fs = require("node:fs");
@@ -176,6 +176,13 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
   const p1 = await page.evaluate(() => [window.tabelulPeriodic.pauses, performance.now()]);
   const period = (p1[1] - p0[1]) / Math.max(1, p1[0] - p0[0]);
   const elementCpu = (e1 - e0) / 5 * 100;
+  // The same with its motion stopped: the program waits in its pause.
+  await page.evaluate(() => document.getElementById("miscare").click());
+  await page.waitForFunction(() => window.tabelulPeriodic.held, { timeout: 5000 });
+  await sleep(1000);
+  const s0 = browserCpu(browser.profile);
+  await sleep(5000);
+  const stoppedCpu = (browserCpu(browser.profile) - s0) / 5 * 100;
 
   // The same on a phone held sideways at a device pixel ratio of 3: every frame is drawn again at
   // the canvas's size in device pixels.
@@ -223,6 +230,7 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
     ["the same for a page with only a black canvas (chromium's own)", `${referenceCpu.toFixed(2)} % of a core`, "", null],
     ["element screen's frame period, Z = 118 (5 s)", `${period.toFixed(2)} ms`, "≤ 4.3 ms", period <= 4.3],
     ["CPU on the element screen, all processes of its chromium", `${elementCpu.toFixed(0)} % of a core`, "", null],
+    ["the same with the motion stopped", `${stoppedCpu.toFixed(1)} % of a core`, "", null],
     [`the same at a device pixel ratio of 3 (915 x 412 phone, canvas ${phoneCanvas})`, `${phonePeriod.toFixed(2)} ms`, "≤ 4.3 ms",
      phonePeriod <= 4.3],
     ["the page on disk (build-web/site/index.html)", `${(size / 1e6).toFixed(3)} MB`, "≤ 1.0 MB", size <= 1e6],

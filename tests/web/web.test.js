@@ -58,16 +58,20 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
   assert.deepEqual([facts.canvases, facts.width, facts.height], [2, 640, 480]);
   assert.equal(facts.rendering, "pixelated");
   // The test window is 800 x 600 at one device pixel per CSS pixel: scale 1 would fill only 80 % of
-  // it, so the picture is as large as fits beside the help line, 4:3. A larger window: scale 2.
+  // it, so the picture is as large as fits above the help and the controls, 4:3. A larger window:
+  // scale 2.
   assert.ok(facts.cssHeight >= 0.9 * 600 && facts.cssHeight < 600, "height " + facts.cssHeight);
   assert.ok(Math.abs(facts.cssWidth * 3 - facts.cssHeight * 4) < 0.1, facts.cssWidth + " x " + facts.cssHeight);
-  await session.resize(1400, 1000);
+  await session.resize(1400, 1024);
   // The resize event may come a little after the new size.
   const scaled = await session.waitFor(() => {
     const r = document.getElementById("ecran").getBoundingClientRect();
     return r.width === 1280 && [r.width, r.height, r.left];
   }, kDeadlineMs).catch(() => "not 1280 wide");
   await session.resize(800, 600);
+  // The resize event, and the refit, may come after the new size: the next tests click by the layout.
+  await session.waitFor(() => window.tabelulPeriodic.fittedTo[0] === 800 && window.tabelulPeriodic.fittedTo[1] === 600,
+                        kDeadlineMs);
   assert.deepEqual(scaled, [1280, 960, 60], "scale 2, centred");
 });
 
