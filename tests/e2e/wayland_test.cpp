@@ -52,40 +52,6 @@ constexpr const char* kFindWindow =
     "        walk(child)\n"
     "walk(json.load(sys.stdin))\n";
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (auto& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-std::optional<int> WaitChild(pid_t pid, Seconds timeout) {
-  std::optional<int> status;
-  WaitFor([&] {
-    int raw = 0;
-    if (waitpid(pid, &raw, WNOHANG) != pid) return false;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return true;
-  }, timeout, Seconds(0.005));
-  return status;
-}
-
-void Kill(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (!WaitChild(pid, Seconds(2))) {
-    kill(pid, SIGKILL);
-    WaitChild(pid, Seconds(2));
-  }
-  pid = -1;
-}
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;

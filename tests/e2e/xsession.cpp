@@ -21,6 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+}  // namespace
+
 std::vector<char*> CStrings(std::vector<std::string>& strings) {
   std::vector<char*> out;
   for (auto& s : strings) out.push_back(s.data());
@@ -70,8 +72,6 @@ std::string Quote(const std::string& s) {
   for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
-
-}  // namespace
 
 bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds step) {
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(deadline);

@@ -31,6 +31,18 @@ struct Image {
 // Polls a condition until it holds or the deadline passes; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds step = Seconds(0.05));
 
+// A null-terminated argv or envp over the strings, which must outlive it.
+std::vector<char*> CStrings(std::vector<std::string>& strings);
+
+// Waits for a child up to the timeout; the exit status, 128 + signal, or nothing.
+std::optional<int> WaitChild(pid_t pid, Seconds timeout);
+
+// Ends a child (SIGTERM, then SIGKILL after 2 s) and reaps it; pid becomes -1.
+void Kill(pid_t& pid);
+
+// The text quoted for sh.
+std::string Quote(const std::string& s);
+
 // The window manager of a session: openbox (floating, with frames), none, or bspwm (tiling).
 enum class WindowManager { kOpenbox, kNone, kBspwm };
 
