@@ -16,9 +16,9 @@
 //   entries out, so once a key is pending it stays pending.
 // - Resting: every recorded event (mouse, key, close request) counts one input change. A KeyPressed
 //   that follows another with no key pending, no input change and no drawing, page switch, pause or
-//   read that ended a hold in between (only the table screen's wait does that) lets the backend rest the program's thread
-//   until the next input change; it then returns the current state, as it would have without
-//   resting. The element screen draws every frame, so it never rests.
+//   read that ended a hold in between (only the table screen's wait does that) lets the backend rest
+//   the program's thread until the next input change; it then returns the current state, as it
+//   would have without resting. The element screen draws every frame, so it never rests.
 #pragma once
 
 #include <cstdint>
