@@ -8,7 +8,9 @@ a11y_reader.py tree       prints the application, its frame and the screen's obj
                           the program is not on the bus
 a11y_reader.py focus NAME does the first action of the screen's object named NAME, and prints the
                           role and name of the object that then tells it has the focus, as a
-                          screen reader hears it; status 1 if none does within 10 s
+                          screen reader hears it (the object focused before, told again when the
+                          window's activation is announced, is no change of focus); status 1 if
+                          none does within 10 s
 """
 import sys
 
@@ -93,10 +95,13 @@ def focus_after(frame, name):
     if target is None:
         return 1
     heard = []
+    focused_before = {(o.getRoleName(), o.name) for o in list(frame) + screen_objects(frame)
+                      if o is not None and o.getState().contains(pyatspi.STATE_FOCUSED)}
 
     def on_focus(event):
         if event.detail1 == 1 and event.source is not None and event.host_application is not None \
-                and event.host_application.name == APPLICATION:
+                and event.host_application.name == APPLICATION \
+                and (event.source.getRoleName(), event.source.name) not in focused_before:
             heard.append(event.source.getRoleName() + "\t" + event.source.name)
             pyatspi.Registry.stop()
 
