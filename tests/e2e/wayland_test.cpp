@@ -133,15 +133,7 @@ class SwaySession {
       full += " setpriv --reuid=" + std::to_string(uid_) + " --regid=" + std::to_string(gid_) + " --clear-groups --";
     }
     full += " timeout " + std::to_string(timeout.count()) + " sh -c " + Quote(command) + " 2>/dev/null";
-    Result result;
-    FILE* pipe = popen(full.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunShellLine(full);
   }
 
  private:

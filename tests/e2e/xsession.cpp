@@ -146,18 +146,21 @@ bool XSession::MergeResource(const std::string& line) const {
   return Run("echo " + Quote(line) + " | xrdb -merge").status == 0;
 }
 
-Result XSession::Run(const std::string& command, Seconds timeout) const {
-  const std::string full = "DISPLAY=" + display_ + " timeout " + std::to_string(timeout.count()) + " sh -c " +
-                           Quote(command) + " 2>/dev/null";
+Result RunShellLine(const std::string& line) {
   Result result;
-  FILE* pipe = popen(full.c_str(), "r");
+  FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return result;
-  char buffer[4096];
+  char buffer[65536];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+Result XSession::Run(const std::string& command, Seconds timeout) const {
+  return RunShellLine("DISPLAY=" + display_ + " timeout " + std::to_string(timeout.count()) + " sh -c " +
+                      Quote(command) + " 2>/dev/null");
 }
 
 Program::Program(const XSession& session, const std::vector<std::string>& argv, const std::vector<std::string>& env)

@@ -43,6 +43,9 @@ void Kill(pid_t& pid);
 // The text quoted for sh.
 std::string Quote(const std::string& s);
 
+// Runs a line of sh as it stands; its stdout and exit status (-1 when it did not exit).
+Result RunShellLine(const std::string& line);
+
 // The window manager of a session: openbox (floating, with frames), none, or bspwm (tiling).
 enum class WindowManager { kOpenbox, kNone, kBspwm };
 

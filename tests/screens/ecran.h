@@ -6,6 +6,7 @@
 #include "display/graph.h"
 #include "display/headless.h"
 #include "display/input.h"
+#include "screens/program.h"
 #include "screens/stare.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,16 @@ inline std::vector<Cutie> Pete(int page) {
     pete.push_back(c);
   }
   return pete;
+}
+
+// One frame of element z's screen on page 0, with fixed shell phases: the same picture at every run.
+inline void DeseneazaElementul(int32_t z) {
+  Stare.ElementAles = z;
+  PregatesteEcranulElement();
+  Stare.Faza = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  SetActivePage(0);
+  ClearDevice();
+  DeseneazaCadrul();
 }
 
 }  // namespace ecran

@@ -14,12 +14,7 @@ class EcranElementGolden : public ecran::EcranDeschis, public ::testing::WithPar
 
 TEST_P(EcranElementGolden, OneFrameMatchesItsGolden) {
   const int32_t z = GetParam();
-  Stare.ElementAles = z;
-  PregatesteEcranulElement();
-  Stare.Faza = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
-  SetActivePage(0);
-  ClearDevice();
-  DeseneazaCadrul();
+  ecran::DeseneazaElementul(z);
   picture::ExpectMatchesGolden("screen_element_" + std::to_string(z), display::PagePixels(0), display::kWidth,
                                display::kHeight);
 }

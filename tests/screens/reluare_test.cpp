@@ -37,15 +37,6 @@ Reluare Reia(int pagina, display::present::PictureSize marime) {
   return r;
 }
 
-void DeseneazaElementul(int32_t z) {
-  Stare.ElementAles = z;
-  PregatesteEcranulElement();
-  Stare.Faza = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
-  SetActivePage(0);
-  ClearDevice();
-  DeseneazaCadrul();
-}
-
 class ReluareGolden : public ecran::EcranDeschis, public ::testing::WithParamInterface<int32_t> {};
 
 // Z = 0 stands for the table screen.
@@ -54,7 +45,7 @@ TEST_P(ReluareGolden, LaScara1EsteGoldenul) {
   if (z == 0) {
     DeseneazaTabelul();
   } else {
-    DeseneazaElementul(z);
+    ecran::DeseneazaElementul(z);
   }
   const Reluare r = Reia(0, display::present::SizeAt(1.0));
   picture::ExpectMatchesGolden(z == 0 ? "screen_table" : "screen_element_" + std::to_string(z), r.pixeli.data(),
@@ -147,7 +138,7 @@ TEST_P(ReluareLaScara, CeluleleSimbolurileSiTitlulLaLocurileScalate) {
 // the centre +- 28 (within their blocks), about s pixels thick.
 TEST_P(ReluareLaScara, InelulNucleuluiLaScara) {
   const double s = GetParam();
-  DeseneazaElementul(1);
+  ecran::DeseneazaElementul(1);
   const Reluare r = Reia(0, display::present::SizeAt(s));
   const int cx = Stare.CentruX, cy = Stare.CentruY;
   const uint8_t culoare = ecran::Pixel(0, cx - 28, cy);
