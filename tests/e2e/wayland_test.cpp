@@ -171,20 +171,8 @@ std::optional<Box> WindowBox(const SwaySession& sway) {
 std::optional<Image> Grab(const SwaySession& sway, const Box& box) {
   const Result r = sway.Run("grim -t ppm -g '" + std::to_string(box.x) + "," + std::to_string(box.y) + " " +
                             std::to_string(box.width) + "x" + std::to_string(box.height) + "' -");
-  std::istringstream in(r.out);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  in >> magic >> w >> h >> maxval;
-  in.get();
-  if (r.status != 0 || magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
-  Image image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
-  const size_t offset = static_cast<size_t>(in.tellg());
-  if (r.out.size() < offset + image.pixels.size() * 3) return std::nullopt;
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(r.out.data() + offset + i * 3);
-    image.pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-  return image;
+  if (r.status != 0) return std::nullopt;
+  return DecodePpm(r.out);
 }
 
 // The first pixel where the image differs from the table screen's golden picture; empty when none.

@@ -209,11 +209,8 @@ std::string Program::FindWindow(Seconds timeout) {
   return window_;
 }
 
-std::optional<Image> Program::Screenshot() {
-  if (FindWindow().empty()) return std::nullopt;
-  const Result r = session_.Run("import -window " + window_ + " -depth 8 ppm:-", Seconds(10));
-  if (r.status != 0) return std::nullopt;
-  std::istringstream in(r.out);
+std::optional<Image> DecodePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
   std::string magic;
   int w = 0, h = 0, maxval = 0;
   in >> magic >> w >> h >> maxval;
@@ -221,12 +218,19 @@ std::optional<Image> Program::Screenshot() {
   if (magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
   Image image{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
   const size_t offset = static_cast<size_t>(in.tellg());
-  if (r.out.size() < offset + image.pixels.size() * 3) return std::nullopt;
+  if (bytes.size() < offset + image.pixels.size() * 3) return std::nullopt;
   for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(r.out.data() + offset + i * 3);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset + i * 3);
     image.pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
   return image;
+}
+
+std::optional<Image> Program::Screenshot() {
+  if (FindWindow().empty()) return std::nullopt;
+  const Result r = session_.Run("import -window " + window_ + " -depth 8 ppm:-", Seconds(10));
+  if (r.status != 0) return std::nullopt;
+  return DecodePpm(r.out);
 }
 
 std::string Program::Stderr() const {

@@ -28,6 +28,9 @@ struct Image {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A binary PPM (P6, 8 bits) as an image; nothing when it is not one or is cut short.
+std::optional<Image> DecodePpm(const std::string& bytes);
+
 // Polls a condition until it holds or the deadline passes; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds step = Seconds(0.05));
 
