@@ -11,6 +11,7 @@
 #include "display/record.h"
 #include "display/screen_x11.h"
 #include "display/window_sdl_shared.h"
+#include "display/windows.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -19,7 +20,6 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -784,16 +784,17 @@ void CloseAtExit() {
     thread.detach();
     return;
   }
-  backend::Close();
+  backend::sdl::Close();
 }
 
 }  // namespace
 
 }  // namespace display::window
 
-// --- The backend -----------------------------------------------------------------------------------
+// --- The backend ---------------------------------------------------------------------------------
+// The SDL way of serving the window (display/windows.h); display/window.cpp chooses it.
 
-namespace display::backend {
+namespace display::backend::sdl {
 
 using namespace display::window;
 
@@ -838,18 +839,4 @@ void Wake() {
   if (!SharedState().wakePending.exchange(true, std::memory_order_acq_rel)) PushUserEvent(kWakeCode, 0);
 }
 
-void Pause(unsigned milliseconds) {
-  // The kernel may stretch a sleep by the thread's timer slack (50 us by default); at one 4 ms pause
-  // per frame that alone is over 1 % of the frame period, so ask for the tightest wake-up.
-  static thread_local const bool tight = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
-  (void)tight;
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-void Described() { access::Described(); }
-
-void Polled() {}
-
-void Rest(uint32_t seen) { input::WaitForChange(seen); }
-
-}  // namespace display::backend
+}  // namespace display::backend::sdl
