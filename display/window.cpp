@@ -8,16 +8,12 @@
 #include <sys/prctl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-
-#include <chrono>
 #include <thread>
 
 namespace display::backend {
-
-// Until our X11 window passes every end-to-end test, SDL serves X servers too.
-constexpr bool kX11ChosenOnX = false;
 
 namespace {
 
@@ -41,13 +37,15 @@ bool ServedByX11() {
 // Our own X11 window wherever there is an X server (unless another SDL driver is named); SDL where
 // there is none, or when the X server named does not answer but a Wayland display is there.
 bool Open(std::string_view title, std::string& why) {
-  if (kX11ChosenOnX && ServedByX11()) {
+  if (ServedByX11()) {
     bool noServer = false;
     if (x11::Open(title, why, noServer)) {
       served.store(Served::kX11, std::memory_order_release);
       return true;
     }
     if (!noServer || !Set("WAYLAND_DISPLAY")) return false;
+    // SDL would try the same X server first: unless the user names its driver, Wayland's.
+    if (!Set("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "wayland", 1);
     why.clear();
   }
   if (!sdl::Open(title, why)) return false;
