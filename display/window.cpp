@@ -68,6 +68,7 @@ void Wake() {
 }
 
 void Pause(unsigned milliseconds) {
+  Polled();
   // The kernel may stretch a sleep by the thread's timer slack (50 us by default); at one 4 ms pause
   // per frame that alone is over 1 % of the frame period, so ask for the tightest wake-up.
   static thread_local const bool tight = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
@@ -77,7 +78,10 @@ void Pause(unsigned milliseconds) {
 
 void Described() { access::Described(); }
 
-void Polled() {}
+// The program polls input: whatever it drew before is its first screen, to show at once.
+void Polled() {
+  if (served.load(std::memory_order_relaxed) == Served::kX11) x11::Ready();
+}
 
 void Rest(uint32_t seen) { input::WaitForChange(seen); }
 

@@ -75,6 +75,7 @@ struct Shared {
   std::atomic<bool> dirty{false};      // both: the visible page changed; cleared at the copy
   std::atomic<bool> drawn{false};      // program's thread: it has drawn since the window opened
   std::atomic<bool> wakePending{false};  // program's thread sets it with its write; window thread clears
+  std::atomic<bool> ready{false};      // program's thread: its first screen is drawn (it polls or pauses)
 };
 
 Shared& TheShared() {
@@ -268,9 +269,6 @@ class WindowThread {
     } else {
       mask |= CWBackPixel;  // a black pixel of the screen's own visual
     }
-    cursor_ = XCreateFontCursor(display_, XC_left_ptr);
-    attributes.cursor = cursor_;
-    mask |= CWCursor;
     width_ = kWidth;
     height_ = kHeight;
     window_ = XCreateWindow(display_, root_, 0, 0, kWidth, kHeight, 0, depth_, InputOutput, visual_, mask, &attributes);
@@ -350,18 +348,12 @@ class WindowThread {
     XSetWMNormalHints(display_, window_, &hints);
   }
 
-  // The keyboard: repeats as presses without releases, Num Lock's modifier, and the input method
-  // that turns keys into the layout's characters.
+  // The keyboard: repeats as presses without releases (before the window can have the focus: a key
+  // held since before the start repeats at once), and Num Lock's modifier.
   void StartKeyboard() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
     FindNumLock();
-    // The locale's character type only: the input method types in it; nothing else of the program
-    // reads the locale's character classes (numbers are formatted under LC_NUMERIC, left "C").
-    std::setlocale(LC_CTYPE, "");
-    if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
-    XSetLocaleModifiers("");
-    OpenInputMethod();
   }
 
   void FindNumLock() {
@@ -449,12 +441,18 @@ class WindowThread {
       }
       if (shared.stopping.load(std::memory_order_acquire)) break;
       int timeoutMs = -1;
-      if (shared.dirty.load(std::memory_order_acquire) && exposed_ && !presenter_->Busy()) {
+      // Until the program's first drawing, the window's black background is its page. Its first
+      // screen goes out at once when it is drawn (the program then waits for input), or a refresh
+      // period after the start at the latest.
+      if (shared.dirty.load(std::memory_order_acquire) && shared.drawn.load(std::memory_order_acquire) && exposed_ &&
+          !presenter_->Busy()) {
         const Clock::time_point now = Clock::now();
-        const Clock::time_point due = atOnce_ ? now : lastPresent + period_;
+        const bool first = atOnce_ && shared.ready.load(std::memory_order_acquire);
+        const Clock::time_point due = first ? now : lastPresent + period_;
         if (now >= due) {
           Present();
           lastPresent = now;
+          if (!settled_) Settle();
           continue;
         }
         timeoutMs = std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
@@ -497,12 +495,26 @@ class WindowThread {
   void Present() {
     Shared& shared = TheShared();
     shared.wakePending.store(false, std::memory_order_release);
-    const bool drawn = shared.drawn.load(std::memory_order_acquire);
     shared.dirty.store(false, std::memory_order_release);
     const present::Placement place = present::PlaceIn(width_, height_, scale_);
     presenter_->Present(Picture(place), place, width_, height_);
-    // The first picture the program drew went out at once; from now on, one a refresh period.
-    if (drawn) atOnce_ = false;
+    atOnce_ = false;  // the first picture went out at once; from now on, one a refresh period
+  }
+
+  // What the first picture need not wait for, once it is on its way: the arrow cursor (Xlib loads
+  // the cursor theme for it) and the input method (the locale's tables). Keys that come before look
+  // their text up plainly.
+  void Settle() {
+    settled_ = true;
+    cursor_ = XCreateFontCursor(display_, XC_left_ptr);
+    XDefineCursor(display_, window_, cursor_);
+    // The locale's character type only: the input method types in it; nothing else of the program
+    // reads the locale's character classes (numbers are formatted under LC_NUMERIC, left "C").
+    std::setlocale(LC_CTYPE, "");
+    if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
+    XSetLocaleModifiers("");
+    OpenInputMethod();
+    XFlush(display_);
   }
 
   void MarkDirty() { TheShared().dirty.store(true, std::memory_order_release); }
@@ -746,6 +758,7 @@ class WindowThread {
   bool activated_ = false;
   bool focused_ = false;
   bool atOnce_ = true;      // until the program's first drawing is presented, no refresh-period wait
+  bool settled_ = false;    // the cursor and the input method are set up (after the first picture)
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
 
   std::unique_ptr<display::x11::Presenter> presenter_;
@@ -784,6 +797,7 @@ bool Open(std::string_view title, std::string& why, bool& noServer) {
   }
   shared.stopping.store(false, std::memory_order_release);
   shared.drawn.store(false, std::memory_order_release);
+  shared.ready.store(false, std::memory_order_release);
   {
     std::lock_guard lock(shared.startLock);
     shared.startDone = false;
@@ -809,6 +823,12 @@ void Close() {
   shared.stopping.store(true, std::memory_order_release);
   WakeThread();
   shared.thread.join();
+}
+
+void Ready() {
+  Shared& shared = TheShared();
+  if (shared.ready.load(std::memory_order_relaxed) || shared.ready.exchange(true, std::memory_order_acq_rel)) return;
+  if (shared.serving.load(std::memory_order_acquire)) WakeThread();
 }
 
 void Wake() {

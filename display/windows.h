@@ -23,4 +23,8 @@ bool Open(std::string_view title, std::string& why, bool& noServer);
 void Close();
 void Wake();
 
+// The program's thread has drawn its first screen and waits for input (it polls or pauses): the
+// first picture goes out at once rather than at the next refresh. Cheap after the first call.
+void Ready();
+
 }  // namespace display::backend::x11

@@ -5,12 +5,13 @@
 # empty white one (build/tools/bare-window), RUNS alternating runs of each; then the program's
 # resident memory on the table at 96 dpi after a rest, and the shared libraries its start maps.
 # Budgets: start within 1.5 x the bare window; memory at most 6 MB. Medians.
-# scripts/measure-start.sh [RUNS]
+# scripts/measure-start.sh [RUNS]; PROGRAM=path measures another build of the program the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
 source scripts/lib.sh
 release_build tabelul-periodic start-time bare-window
+program=${PROGRAM:-build/tabelul-periodic}
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
@@ -24,7 +25,7 @@ xrdb -merge <<<"Xft.dpi: 96"
 
 ours=() bare=()
 for _ in $(seq "$runs"); do
-  read -r p ms < <(build/tools/start-time --drawn build/tabelul-periodic)
+  read -r p ms < <(build/tools/start-time --drawn "$program")
   ours+=("$ms")
   kill "$p"; wait "$p" 2>/dev/null || true
   read -r p ms < <(build/tools/start-time --drawn build/tools/bare-window)
@@ -32,7 +33,7 @@ for _ in $(seq "$runs"); do
   kill "$p"; wait "$p" 2>/dev/null || true
 done
 
-build/tabelul-periodic &
+"$program" &
 pid=$!
 sleep 2
 rss=$(rss_of "$pid")
