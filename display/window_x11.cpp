@@ -354,6 +354,13 @@ class WindowThread {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
     FindNumLock();
+    // The locale's character type, which the input method types in, set here while no other thread
+    // of ours runs (setlocale is not safe beside threads that use the locale, as the accessibility
+    // bridge's do). Only LC_CTYPE: nothing else of the program reads the locale's character classes
+    // (numbers are formatted under LC_NUMERIC, left "C").
+    std::setlocale(LC_CTYPE, "");
+    if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
+    XSetLocaleModifiers("");
   }
 
   void FindNumLock() {
@@ -502,17 +509,12 @@ class WindowThread {
   }
 
   // What the first picture need not wait for, once it is on its way: the arrow cursor (Xlib loads
-  // the cursor theme for it) and the input method (the locale's tables). Keys that come before look
-  // their text up plainly.
+  // the cursor theme for it) and the input method (its tables). Keys that come before look their
+  // text up plainly.
   void Settle() {
     settled_ = true;
     cursor_ = XCreateFontCursor(display_, XC_left_ptr);
     XDefineCursor(display_, window_, cursor_);
-    // The locale's character type only: the input method types in it; nothing else of the program
-    // reads the locale's character classes (numbers are formatted under LC_NUMERIC, left "C").
-    std::setlocale(LC_CTYPE, "");
-    if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
-    XSetLocaleModifiers("");
     OpenInputMethod();
     XFlush(display_);
   }
