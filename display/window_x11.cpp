@@ -26,6 +26,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -45,6 +46,11 @@
 #include <thread>
 #include <vector>
 
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>  // the Display's event queue: its list of free nodes
+#undef min
+#undef max
+
 namespace display::backend::x11 {
 namespace {
 
@@ -54,9 +60,12 @@ using Clock = std::chrono::steady_clock;
 // needs this much room beyond the drawing area.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
-// Events handled between two looks at the page, so a flood of them cannot hold presents back; Xlib
-// reads more from the socket only once its queue is empty, so it never holds a large backlog.
+// Events handled between two looks at the page, so a flood of them cannot hold presents back. Xlib
+// is asked to read only once its queue is empty, but a read brings over everything the X server has
+// buffered for the window meanwhile.
 constexpr int kEventsPerTurn = 256;
+// Queued events past which Xlib's queue memory is given back once the queue is empty again.
+constexpr int kBurst = 2048;
 
 // What the program's thread and the window thread share. Flags are atomics, each naming its writer;
 // the start-up report is a mutex-guarded hand-over, read once by Open.
@@ -120,6 +129,22 @@ enum AtomIndex {
 constexpr const char* kAtomNames[kAtomCount] = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "UTF8_STRING", "_NET_WM_PID",
     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS", "_NET_ACTIVE_WINDOW"};
+
+// Xlib keeps the nodes of its event queue for reuse and never frees them: after a burst (a flood the
+// X server buffered for the window while it was busy, which one read brings over whole) they would
+// hold megabytes for the rest of the run. Given back while the queue is empty.
+void ReleaseQueueMemory(Display* display) {
+  XLockDisplay(display);
+  _XQEvent* node = display->qfree;
+  display->qfree = nullptr;
+  XUnlockDisplay(display);
+  while (node != nullptr) {
+    _XQEvent* next = node->next;
+    std::free(node);  // Xlib's Xmalloc is malloc
+    node = next;
+  }
+  malloc_trim(0);
+}
 
 // Input, made plain on the window thread and recorded there or, while a screen reader judges a key,
 // after it (display/access.h): the recorder is the one place both may write.
@@ -438,13 +463,19 @@ class WindowThread {
     Shared& shared = TheShared();
     const int connection = ConnectionNumber(display_);
     Clock::time_point lastPresent = Clock::now();
+    int peakQueue = 0;  // the most events Xlib held since its memory was last given back
     while (!shared.stopping.load(std::memory_order_acquire)) {
       int handled = 0;
       XEvent event;
       while (handled < kEventsPerTurn && (XQLength(display_) > 0 || XEventsQueued(display_, QueuedAfterReading) > 0)) {
+        peakQueue = std::max(peakQueue, XQLength(display_));
         XNextEvent(display_, &event);
         Handle(event);
         ++handled;
+      }
+      if (peakQueue > kBurst && XQLength(display_) == 0) {
+        ReleaseQueueMemory(display_);
+        peakQueue = 0;
       }
       if (shared.stopping.load(std::memory_order_acquire)) break;
       int timeoutMs = -1;
