@@ -127,6 +127,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool ReadScreenFacts(ScreenFacts& facts) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  ReadScreenFacts(display, facts);
+  XCloseDisplay(display);
+  return true;
+}
+
+void ReadScreenFacts(Display* display, ScreenFacts& facts) {
   const ::Window root = DefaultRootWindow(display);
   facts.screen = {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
   ReadMonitors(display, root, facts);
@@ -143,8 +149,6 @@ bool ReadScreenFacts(ScreenFacts& facts) {
   facts.struts = StrutsOf(display, root, facts.screen);
   const char* resources = XResourceManagerString(display);
   facts.dpi = XftDpi(resources != nullptr ? resources : "");
-  XCloseDisplay(display);
-  return true;
 }
 
 double XftDpi(const std::string& resources) {

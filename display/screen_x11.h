@@ -58,6 +58,9 @@ struct ScreenFacts {
 // The facts of the screen DISPLAY names; false when it cannot be reached.
 bool ReadScreenFacts(ScreenFacts& facts);
 
+// The same facts on a connection already open.
+void ReadScreenFacts(_XDisplay* display, ScreenFacts& facts);
+
 // The Xft.dpi value of an X resource string (as XResourceManagerString gives it), looked up with Xrm
 // as libXft does (name "Xft.dpi", class "Xft.Dpi": "*dpi" and "Xft*dpi" match, the last line wins);
 // 0 when it has none or an unusable one.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxrandr-dev libxi-dev libxtst-dev fonts-liberation2
+  libsdl2-dev libfreetype-dev libpng-dev libx11-dev libxext-dev libxrandr-dev libxi-dev libxtst-dev fonts-liberation2
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev at-spi2-core python3-pyatspi dbus dbus-x11
   python3-fonttools
   libgtest-dev libbenchmark-dev

@@ -23,3 +23,9 @@ gtest_discover_tests(display_window_tests TEST_PREFIX "display.window." PROPERTI
 add_executable(display_x11_tests ${CMAKE_CURRENT_LIST_DIR}/screen_x11_test.cpp)
 target_link_libraries(display_x11_tests PRIVATE tp_display GTest::gtest_main tp_warnings)
 gtest_discover_tests(display_x11_tests TEST_PREFIX "display.x11.")
+
+# X's keys and input events into the input state, without a server.
+add_executable(display_xkeys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_x11_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_x11_test.cpp)
+target_link_libraries(display_xkeys_tests PRIVATE tp_display_xkeys tp_display_headless PkgConfig::X11 GTest::gtest_main
+                      tp_warnings)
+gtest_discover_tests(display_xkeys_tests TEST_PREFIX "display.xkeys.")

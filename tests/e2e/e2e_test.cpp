@@ -391,6 +391,23 @@ TEST_F(EndToEnd, ReadsNoDataFileAndWritesNoFile) {
   std::remove(path);
 }
 
+// On an X server the window is our own: the start maps none of SDL's libraries (SDL is loaded only
+// where there is no X server).
+TEST_F(EndToEnd, AnX11StartMapsNoSdlLibrary) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  std::ifstream maps("/proc/" + std::to_string(p.Pid()) + "/maps");
+  std::string line;
+  int lines = 0;
+  while (std::getline(maps, line)) {
+    ++lines;
+    EXPECT_EQ(line.find("libSDL"), std::string::npos) << line;
+  }
+  EXPECT_GT(lines, 0) << "no maps read";
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
 TEST_F(EndToEnd, StaysResponsiveUnderAnInputFlood) {
   Program p(session);
   ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
