@@ -4,6 +4,7 @@
 #include "display/events_sdl.h"
 #include "display/graph.h"
 #include "display/input.h"
+#include "display/sdl_library.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,11 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class Recorder : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override { display::input::Reset(); }
+  void SetUp() override {
+    display::input::Reset();
+    std::string why;
+    ASSERT_TRUE(display::libsdl.Load(why)) << why;  // the focus reads SDL's modifier state
+  }
   void TearDown() override { display::input::Reset(); }
 };
 
