@@ -13,6 +13,7 @@
 #include "tests/support/picture.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -82,10 +83,10 @@ class SwaySession {
     std::ofstream(dir_ + "/config") << kSwayConfig << output;
     // Copies the user can run, wherever the build lies.
     fs::copy_file(ProgramPath(), dir_ + "/tabelul-periodic");
-    fs::copy_file(TP_WPOINTER_PATH, dir_ + "/wpointer");
+    fs::copy_file(TP_WINPUT_PATH, dir_ + "/winput");
     chmod((dir_ + "/config").c_str(), 0644);
     chmod((dir_ + "/tabelul-periodic").c_str(), 0755);
-    chmod((dir_ + "/wpointer").c_str(), 0755);
+    chmod((dir_ + "/winput").c_str(), 0755);
     if (chown(dir_.c_str(), uid_, gid_) != 0) return;
     pid_ = Spawn({"sway", "-c", dir_ + "/config"}, {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1"},
                  dir_ + "/sway.log");
@@ -113,7 +114,7 @@ class SwaySession {
   bool Ready() const { return ready_; }
   std::string Log() const { return dir_.empty() ? "no runtime folder" : ReadAll(dir_ + "/sway.log"); }
   std::string ProgramCopy() const { return dir_ + "/tabelul-periodic"; }
-  std::string PointerCopy() const { return dir_ + "/wpointer"; }
+  std::string InputCopy() const { return dir_ + "/winput"; }
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
 
   // Starts a command as the session's user, in its environment with these variables added, stdout
@@ -206,16 +207,18 @@ std::string TableMismatch(const Image& shot) {
 }
 
 // How the program is started: in each case it shows its window with the table, says nothing on
-// stderr, and ends with status 0 when sway closes it (a close request, not SDL's quit).
+// stderr, and ends with status 0 when sway closes it (a close request, not SDL's quit) or a key is
+// typed.
 struct WaylandCase {
   const char* name;
   std::vector<std::string> env;
+  bool endByKey = false;
   friend void PrintTo(const WaylandCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WaylandOnly : public ::testing::TestWithParam<WaylandCase> {};
 
-TEST_P(WaylandOnly, AWindowWithTheTableThatSwayCloses) {
+TEST_P(WaylandOnly, AWindowWithTheTableThatEndsWithStatus0) {
   const WaylandCase& c = GetParam();
   SwaySession sway;
   ASSERT_TRUE(sway.Ready()) << "sway did not start: " << sway.Log();
@@ -233,9 +236,15 @@ TEST_P(WaylandOnly, AWindowWithTheTableThatSwayCloses) {
       const auto shot = Grab(sway, *box);
       return shot && (mismatch = TableMismatch(*shot)).empty();
     }, kShort)) << "the window does not show the table: " << mismatch;
-    // A request to close the window is a key for the program: it ends normally.
-    EXPECT_EQ(sway.Run("swaymsg '[app_id=\"tabelul-periodic\"] kill'").status, 0);
-    status = WaitChild(pid, kShort);
+    if (c.endByKey) {  // q, typed again until the program's keyboard has come
+      WaitFor([&] {
+        sway.Run(sway.InputCopy() + " 1024 768 keyboard sleep 100 key " + std::to_string(KEY_Q));
+        return (status = WaitChild(pid, Seconds(1))).has_value();
+      }, kShort);
+    } else {  // a request to close the window is a key for the program: it ends normally
+      EXPECT_EQ(sway.Run("swaymsg '[app_id=\"tabelul-periodic\"] kill'").status, 0);
+      status = WaitChild(pid, kShort);
+    }
     EXPECT_EQ(status, std::optional<int>(0)) << ReadAll(err);
     EXPECT_EQ(ReadAll(err), "");
   }
@@ -245,7 +254,7 @@ TEST_P(WaylandOnly, AWindowWithTheTableThatSwayCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Drivers, WaylandOnly,
     ::testing::Values(WaylandCase{"DriverChosenByTheProgram", {}},
-                      WaylandCase{"DriverNamedWayland", {"SDL_VIDEODRIVER=wayland"}},
+                      WaylandCase{"DriverNamedWayland", {"SDL_VIDEODRIVER=wayland"}, true},
                       // The hint forbids SDL's window surface, which the program does not use there.
                       WaylandCase{"SurfaceForbidden", {"SDL_FRAMEBUFFER_ACCELERATION=0"}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -286,7 +295,8 @@ std::string Mismatch(const Image& shot, const Image& expected, int top, int bott
 }
 
 // On an output at scale 2 the picture is drawn at 1280 x 960 device pixels, the same picture as on X
-// at 192 dpi (no doubled pixels); a real click on FE as drawn opens iron; nothing is said on stderr;
+// at 192 dpi (no doubled pixels); a real click on FE as drawn opens iron; nothing is said on stderr,
+// a keyboard on the seat included (its keymap makes the program's keyboard set up key composing);
 // and when the compositor goes, the program ends with status 1 and one line that says so.
 TEST(WaylandAtScale2, SharpPictureClicksWhereDrawnAndTheCompositorsEndEndsIt) {
   const Image table = ReplayAtScale2([] { DeseneazaTabelul(); });
@@ -311,7 +321,7 @@ TEST(WaylandAtScale2, SharpPictureClicksWhereDrawnAndTheCompositorsEndEndsIt) {
   // gives the seat its pointer, which the program takes before the second one enters its window.
   const auto [fx, fy] = CellCentre(62);
   const std::string at = std::to_string(box->x + fx) + " " + std::to_string(box->y + fy);
-  const std::string click = sway.PointerCopy() + " 960 720 move " + at + " sleep 200 move " + at +
+  const std::string click = sway.InputCopy() + " 960 720 move " + at + " sleep 200 move " + at +
                             " press left sleep 50 release left";
   // The static rows of the element screen, above and below the atom model.
   const auto showsIron = [&] {
@@ -322,6 +332,8 @@ TEST(WaylandAtScale2, SharpPictureClicksWhereDrawnAndTheCompositorsEndEndsIt) {
     EXPECT_EQ(sway.Run(click).status, 0) << "the virtual pointer failed";
     return WaitFor(showsIron, Seconds(2));
   }, kShort)) << "a click on FE as drawn did not open iron: " << mismatch;
+  // The program takes the keyboard the seat now has, with its keymap, while it stays.
+  EXPECT_EQ(sway.Run(sway.InputCopy() + " 960 720 keyboard sleep 500").status, 0) << "the virtual keyboard failed";
   EXPECT_EQ(ReadAll(err), "");
 
   sway.End();
