@@ -430,8 +430,8 @@ class WindowThread {
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS) | (x11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI);
     libsdl.SDL_ClearError();
-    window_ = libsdl.SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                               kHeight, flags);
+    window_ = libsdl.SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kWidth, kHeight, flags);
     if (window_ == nullptr) {
       why = "cannot create the window: " + SdlReason("SDL gives no reason");
       return false;
@@ -724,7 +724,8 @@ class WindowThread {
       texture_ = nullptr;
     }
     if (texture_ == nullptr) {
-      texture_ = libsdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_ =
+          libsdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (texture_ == nullptr) return false;
       textureWidth_ = width;
       textureHeight_ = height;
@@ -744,7 +745,8 @@ class WindowThread {
         continue;
       }
       std::fill(out, out + place.x, 0u);
-      IndicesToXrgb(picture + static_cast<std::ptrdiff_t>(row) * size.width, out + place.x, static_cast<size_t>(columns));
+      const uint8_t* line = picture + static_cast<std::ptrdiff_t>(row) * size.width;
+      IndicesToXrgb(line, out + place.x, static_cast<size_t>(columns));
       std::fill(out + place.x + columns, out + width, 0u);
     }
     libsdl.SDL_UnlockTexture(texture_);

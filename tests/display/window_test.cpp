@@ -214,7 +214,8 @@ TEST(WindowLost, SdlsQuitEndsTheProgramWithOneLine) {
         display::window::Produce([&] { SDL_PushEvent(&quit); }, kDeadline);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(1), "^tabelul-periodic: lost the connection to the display \\(SDL's dummy driver\\)\n$");
+      ::testing::ExitedWithCode(1),
+      "^tabelul-periodic: lost the connection to the display \\(SDL's dummy driver\\)\n$");
 }
 
 // --- Presents ----------------------------------------------------------------------------------------
