@@ -1,17 +1,13 @@
 // SDL's calls resolved from the library at run time (see sdl_library.h).
 #include "display/sdl_library.h"
 
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstring>
-#include <type_traits>
 
 namespace display {
 
 SdlLibrary libsdl;
-
-static_assert(std::is_same_v<decltype(SdlLibrary::SDL_GetWindowWMInfo), decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace {
 
@@ -38,7 +34,6 @@ bool SdlLibrary::Load(std::string& why, const char* file) {
 #define TP_SDL_RESOLVE(name) \
   if (missing == nullptr && !Resolve(library, #name, name)) missing = #name;
   TP_SDL_CALLS(TP_SDL_RESOLVE)
-  TP_SDL_RESOLVE(SDL_GetWindowWMInfo)
 #undef TP_SDL_RESOLVE
   if (missing != nullptr) {
     why = std::string("the SDL2 installed (") + file + ") is too old: it lacks " + missing;

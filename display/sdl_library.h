@@ -8,8 +8,6 @@
 
 #include <string>
 
-struct SDL_SysWMinfo;  // SDL_syswm.h's
-
 namespace display {
 
 // The shared library's name, as Debian's libsdl2-2.0-0 installs it.
@@ -21,21 +19,18 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
   X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds) X(SDL_GetCurrentDisplayMode) \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_ShowWindow) X(SDL_RaiseWindow) X(SDL_GetWindowID)               \
   X(SDL_GetWindowDisplayIndex) X(SDL_GetWindowPosition) X(SDL_GetWindowSize)             \
-  X(SDL_GetWindowSizeInPixels) X(SDL_SetWindowSize) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface)           \
+  X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface)           \
   X(SDL_CreateRGBSurfaceWithFormat) X(SDL_ConvertSurfaceFormat) X(SDL_FreeSurface) X(SDL_LockSurface)            \
   X(SDL_UnlockSurface) X(SDL_FillRect) X(SDL_MapRGB) X(SDL_SetPaletteColors) X(SDL_UpperBlit)                    \
   X(SDL_CreateSystemCursor) X(SDL_SetCursor) X(SDL_FreeCursor) X(SDL_StartTextInput) X(SDL_GetModState)          \
   X(SDL_RegisterEvents) X(SDL_PushEvent) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_SetEventFilter)          \
-  X(SDL_EventState) X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererOutputSize) X(SDL_CreateTexture)      \
+  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererOutputSize) X(SDL_CreateTexture)      \
   X(SDL_DestroyTexture) X(SDL_LockTexture) X(SDL_UnlockTexture) X(SDL_RenderCopy) X(SDL_RenderPresent)
 
 struct SdlLibrary {
 #define TP_SDL_DECLARE(name) decltype(&::name) name = nullptr;
   TP_SDL_CALLS(TP_SDL_DECLARE)
 #undef TP_SDL_DECLARE
-  // SDL_syswm.h brings X11's macros (FocusIn...) into whatever includes it: its one call is declared
-  // by hand, and sdl_library.cpp checks it against SDL's prototype.
-  SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window*, ::SDL_SysWMinfo*) = nullptr;
 
   // Loads the library (`file`, SDL's by default) and resolves every call; once loaded, it stays.
   // False, with the one reason to tell the user, when it is missing or lacks a call.

@@ -1,5 +1,6 @@
-// The window backend over SDL2: one thread owns every SDL call. It opens the window, presents the
-// visible page when it changed, and turns SDL's events into the input state and repaint requests.
+// The window backend over SDL2, where there is no X server (a Wayland-only desktop) or the user names
+// another of SDL's drivers: one thread owns every SDL call. It opens the window, presents the visible
+// page when it changed, and turns SDL's events into the input state and repaint requests.
 #include "display/access_atk.h"
 #include "display/backend.h"
 #include "display/core.h"
@@ -7,18 +8,11 @@
 #include "display/input.h"
 #include "display/events_sdl.h"
 #include "display/present.h"
-#include "display/present_x11.h"
 #include "display/record.h"
-#include "display/screen_x11.h"
 #include "display/sdl_library.h"
 #include "display/window_sdl_shared.h"
 #include "display/windows.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,15 +66,6 @@ constexpr int kEventsPerTurn = 256;
   _exit(1);
 }
 
-// Xlib's default handler ends the process on any protocol error, such as a wake-up sent to a window
-// while it is being destroyed; none of them is worth ending the program for.
-int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
-
-[[noreturn]] int LostServer(Display*) {
-  static constexpr char kLine[] = "tabelul-periodic: lost the connection to the X server\n";
-  EndWithLine(kLine, sizeof kLine - 1);
-}
-
 // SDL's quit event: with its signal handlers and its quit on the last window's close turned off, its
 // only word for a lost connection to the display (on Wayland, the compositor went away).
 [[noreturn]] void LostDisplay() {
@@ -94,16 +79,10 @@ int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
   EndWithLine(line.c_str(), line.size());
 }
 
-[[noreturn]] void LostWindow() {
-  static constexpr char kLine[] = "tabelul-periodic: the window was destroyed by another program\n";
-  EndWithLine(kLine, sizeof kLine - 1);
-}
-
-// The input recorder and what the event filter needs to know of the window. The filter runs on
-// whichever thread produces an event; these are written before it is installed.
+// The input recorder. The event filter runs on whichever thread produces an event; it is set up
+// before the filter is installed.
 events::Recorder recorder;
-std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
-std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
+std::atomic<bool> settlePending{false};  // a settle event is queued: at most one at a time
 
 // Moves and the keyboard focus, for the accessibility bridge (the recorder takes these events).
 void TellAccessibility(const SDL_WindowEvent& event) {
@@ -111,67 +90,6 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) access::Activated(true);
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
-
-// Whether an X key release is of a key that adds no entry (read here, on the window thread: Xlib is
-// not called from the thread that may run input let through after a screen reader's verdict).
-bool SilentRelease(XEvent& x) {
-  if (x.type != KeyRelease) return false;
-  const KeySym key = XLookupKeysym(&x.xkey, 0);
-  return IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock;
-}
-
-// What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
-// the same X event (and, while a key is held for a screen reader, in order behind it with them).
-void TakeInputFacts(const XEvent& x, bool silentRelease) {
-  switch (x.type) {
-    case ButtonPress:
-    case ButtonRelease:
-      recorder.TakeXButton(x.xbutton.x, x.xbutton.y);
-      break;
-    case KeyPress:
-      recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
-      break;
-    case KeyRelease:
-      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode), silentRelease);
-      break;
-    case FocusIn:
-      recorder.TakeFocusIn();
-      break;
-    case KeymapNotify: {
-      std::array<uint8_t, 32> keys;
-      std::memcpy(keys.data(), x.xkeymap.key_vector, keys.size());
-      recorder.TakeKeymap(keys);
-      break;
-    }
-    default:
-      recorder.TakeOtherXEvent();
-      break;
-  }
-}
-
-// A key as the screen reader hears it: X's own keysym, state, keycode and time, and as text the
-// character typed (a control character with Ctrl) or else the keysym's name, as GTK gives it.
-access::KeyStroke StrokeOf(XKeyEvent& key) {
-  char bytes[8] = {};
-  KeySym symbol = NoSymbol;
-  const int length = XLookupString(&key, bytes, sizeof bytes, &symbol, nullptr);
-  access::KeyStroke stroke;
-  stroke.press = key.type == KeyPress;
-  stroke.keysym = static_cast<uint32_t>(symbol);
-  stroke.state = key.state;
-  stroke.keycode = static_cast<uint16_t>(key.keycode);
-  stroke.time = static_cast<uint32_t>(key.time);
-  const auto byte = static_cast<unsigned char>(bytes[0]);
-  if (length == 1 && ((byte > 0x20 && byte != 0x7F) || (key.state & ControlMask) != 0)) {
-    stroke.text = byte < 0x80 ? std::string(1, bytes[0]) : cp1252::ToUtf8(std::string(1, bytes[0]));
-  } else if (const char* name = XKeysymToString(symbol)) {
-    stroke.text = name;
-  }
-  return stroke;
-}
-
-// Whether the latest key went to the screen reader: the input it makes is then its own.
-std::atomic<bool> keyJudged{false};
 
 // Takes an event into the input state; true when it stays in SDL's queue (repaints).
 bool Take(const SDL_Event& event) {
@@ -182,56 +100,12 @@ bool Take(const SDL_Event& event) {
   return taken == events::Recorder::Taken::kNo;
 }
 
-// Repaints and size changes: the window thread's, never held behind a key.
-bool ForTheWindow(const SDL_Event& event) {
-  if (event.type != SDL_WINDOWEVENT) return false;
-  const uint8_t what = event.window.event;
-  return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_EXPOSED ||
-         what == SDL_WINDOWEVENT_RESTORED;
-}
-
-bool OfAKey(const SDL_Event& event) {
-  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
-         event.type == SDL_TEXTEDITING;
-}
-
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
-// While a screen reader listens, each key goes to it first (from X's own event, which SDL hands
-// over before the key's SDL events) and input waits behind a key until its verdict.
 int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
   if (event->type == SDL_QUIT) LostDisplay();
-  if (event->type == SDL_SYSWMEVENT) {
-    const SDL_SysWMmsg* msg = event->syswm.msg;
-    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return 0;
-    XEvent x = msg->msg.x11.event;
-    // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
-    if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    const bool ofKey = x.type == KeyPress || x.type == KeyRelease;
-    if (ofKey) {
-      const bool judged = access::HearsKeys();
-      keyJudged.store(judged, std::memory_order_relaxed);
-      if (judged) {
-        const access::KeyStroke stroke = StrokeOf(x.xkey);
-        access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
-      }
-    }
-    const bool silent = SilentRelease(x);
-    const bool ofJudgedKey = ofKey && keyJudged.load(std::memory_order_relaxed);
-    if (ofJudgedKey || access::Keys().Holding()) {
-      access::Keys().Input(ofJudgedKey, [x, silent] { TakeInputFacts(x, silent); });
-    } else {
-      TakeInputFacts(x, silent);
-    }
-    return 0;
-  }
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
-  const bool ofJudgedKey = keyJudged.load(std::memory_order_relaxed) && OfAKey(*event);
-  if (!ForTheWindow(*event) && (ofJudgedKey || access::Keys().Holding())) {
-    access::Keys().Input(ofJudgedKey, [copy = *event] { Take(copy); });
-    return 0;
-  }
   return Take(*event) ? 1 : 0;
 }
 
@@ -242,16 +116,18 @@ std::string SdlReason(const std::string& otherwise) {
   return said != nullptr && *said != '\0' ? said : otherwise;
 }
 
-// What SDL was asked to open and why it could not, for the one line of a failure.
+// Why SDL could not open the Wayland display it was given, for the one line of a failure (or that it
+// was given none).
 std::string DisplayFailure() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasX = x11 != nullptr && *x11 != '\0';
   const bool hasWayland = wayland != nullptr && *wayland != '\0';
-  if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  const std::string sdl = SdlReason("SDL gives no reason");
-  if (!hasX) return std::string("cannot use the Wayland display ") + wayland + " (DISPLAY is not set): " + sdl;
-  return "cannot use the X display " + std::string(x11) + ": " + sdl;
+  if (!hasWayland) {
+    if (hasX) return "cannot use the X display " + std::string(x11);
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  return std::string("cannot use the Wayland display ") + wayland + ": " + SdlReason("SDL gives no reason");
 }
 
 // Runs a start-up step with stderr pointed at /dev/null: the libraries SDL loads print their own
@@ -292,17 +168,11 @@ class WindowThread {
   bool Open(const std::string& title, std::string& why) {
     if (!libsdl.Load(why)) return false;
     const bool driverNamed = SetEnvironmentDefaults();
-    const bool haveFacts = ReadFacts(driverNamed);
     if (!StartSdl(driverNamed, why)) return false;
-    if (!ChooseRoom(haveFacts, why)) return false;
+    if (!ChooseRoom(why)) return false;
     if (!CreateTheWindow(title, why)) return false;
-    // The window manager answers the question about its frame while input starts.
-    const bool frameAsked = xDisplay_ != nullptr && haveFacts && framed_ && facts_.managed &&
-                            x11::AskFrameExtents(xDisplay_, xWindow.load(std::memory_order_relaxed));
     StartInput();
-    scaleFromDensity_ = !(xDisplay_ != nullptr && haveFacts);
-    if (scaleFromDensity_) FollowDensity();
-    if (xDisplay_ != nullptr && haveFacts) ScaleAndPlace(frameAsked);
+    FollowDensity();
     PlaceInput();
     if (!ChoosePresentPath(why)) return false;
     libsdl.SDL_ShowWindow(window_);
@@ -312,75 +182,25 @@ class WindowThread {
     return true;
   }
 
-  // Environment defaults: SDL's hints, and the variables the libraries SDL loads read, where the
-  // user has not set them. True when the user names a video driver.
+  // SDL's hints, where the user has not set them. True when the user names a video driver.
   bool SetEnvironmentDefaults() {
-    libsdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     libsdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     libsdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    libsdl.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // SDL captures the pointer at each press and lets it go at each release, waiting on the X server
-    // both times: under a flood of clicks the window thread fell seconds behind the server, and
-    // Xlib's queue took a hundred megabytes it never gives back. The X server grabs the pointer for
-    // the window from a press to its release by itself, so the release comes anyway; its position is
-    // taken from the X event (events_sdl.h, TakeXButton), not SDL's clamped one.
-    libsdl.SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    // Unless the user names a video driver, use the desktop's: without this SDL falls back to its
-    // invisible "offscreen" driver when there is no display, and the program would run unseen.
+    // Unless the user names a video driver, Wayland's (an X server has a layer of our own): without
+    // this SDL falls back to its invisible "offscreen" driver when there is no display, and the
+    // program would run unseen.
     const char* named = std::getenv("SDL_VIDEODRIVER");
     const bool chosen = named != nullptr && *named != '\0';
-    bool onX11 = chosen && std::strstr(named, "x11") != nullptr;  // one of the drivers named, perhaps
-    if (!chosen) {
-      const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      const char* x11 = std::getenv("DISPLAY");
-      const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
-      libsdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
-      onX11 = !onlyWayland;
-    }
+    if (!chosen) libsdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     // Without a session bus, libdbus would fork dbus-launch (searching every PATH entry) to start
-    // one on our display, a few milliseconds of the start and a daemon nobody asked for; SDL then
-    // goes on without the bus, as it does anyway when none can be had.
+    // one, a few milliseconds of the start and a daemon nobody asked for; SDL then goes on without
+    // the bus, as it does anyway when none can be had.
     // The session's own bus, where it has one, stays: the accessibility bridge asks it.
     access::ChooseSessionBus();
-    if (onX11) SetX11Defaults();
     return chosen;
   }
 
-  // The variables Xlib reads, for X11 only: elsewhere they reach libraries that read them otherwise
-  // (xkbcommon, under SDL's Wayland driver, complains on stderr of an empty Compose file).
-  static void SetX11Defaults() {
-    // The input method SDL opens reads the locale's whole Compose table first, about half of our
-    // start. Keys only ever end the program, so composing characters buys nothing: an empty table
-    // (a dead key or Compose then comes as a key of its own, and still ends the program, as does
-    // any key that types a character directly).
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // No X input method server is named: say so, rather than have Xlib look for one first.
-    setenv("XMODIFIERS", "@im=none", 0);
-    // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
-    // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
-    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
-  }
-
-  // Screen facts, on a short connection of our own before SDL's: the monitors, the work area, the
-  // desktop's resolution, the refresh rate. False when the X server cannot be asked (another driver).
-  bool ReadFacts(bool driverNamed) {
-    const char* named = std::getenv("SDL_VIDEODRIVER");
-    if ((driverNamed && std::strcmp(named, "x11") != 0) || !x11::ReadScreenFacts(facts_)) return false;
-    // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
-    // output: the longest step of our start on one monitor. We place the window ourselves from our
-    // own monitor list, so SDL's would only give the refresh rate, which we have.
-    if (!driverNamed && libsdl.SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && facts_.monitors.size() == 1) {
-      libsdl.SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    }
-    if (facts_.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts_.refreshHz));
-    return true;
-  }
-
   bool StartSdl(bool driverNamed, std::string& why) {
-    // Before SDL_Init: SDL keeps the handler it finds, calls it from its own, and puts it back when
-    // it shuts down, so it stays in force while the connections are closed, when the last errors of
-    // a destroyed window arrive.
-    XSetErrorHandler(IgnoreProtocolError);
     libsdl.SDL_ClearError();
     if (Quietly([] { return libsdl.SDL_Init(SDL_INIT_VIDEO); }) != 0) {
       if (driverNamed) return Failed(why, "SDL cannot start its video driver");
@@ -388,47 +208,32 @@ class WindowThread {
       return false;
     }
     initialised_ = true;
-    // After SDL_Init, which opens the X connection, so this handler is the one Xlib calls.
-    XSetIOErrorHandler(LostServer);
     return true;
   }
 
-  // Room: the part of the screen the window may cover. On X, the monitor holding the pointer (else
-  // the primary, else the first) less the panels' space, within the work area; without screen facts
-  // (another driver), SDL's first display. A screen smaller than the page cannot show the program.
-  bool ChooseRoom(bool haveFacts, std::string& why) {
-    x11::Rect screen;
-    if (haveFacts) {
-      screen = facts_.screen;
-      usable_ = x11::UsableArea(x11::ChooseMonitor(facts_).area, facts_);
-    } else {
-      SDL_Rect bounds, usable;
-      libsdl.SDL_ClearError();
-      if (libsdl.SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why, "SDL knows no display");
-      if (libsdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
-      screen = {bounds.x, bounds.y, bounds.w, bounds.h};
-      usable_ = {usable.x, usable.y, usable.w, usable.h};
-    }
-    if (screen.width < kWidth || screen.height < kHeight) {
-      why = "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
+  // Room: the part of the screen the window may cover, SDL's first display. A screen smaller than
+  // the page cannot show the program.
+  bool ChooseRoom(std::string& why) {
+    SDL_Rect screen, usable;
+    libsdl.SDL_ClearError();
+    if (libsdl.SDL_GetDisplayBounds(0, &screen) != 0) return Failed(why, "SDL knows no display");
+    if (libsdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = screen;
+    if (screen.w < kWidth || screen.h < kHeight) {
+      why = "the screen is " + std::to_string(screen.w) + " x " + std::to_string(screen.h) +
             ", smaller than the 640 x 480 drawing area";
       return false;
     }
     // Before the window manager says what frame it gives, a usual one: too small a room for it gets
     // a window without frame.
-    framed_ = usable_.width >= kWidth + kFrameWidth && usable_.height >= kHeight + kFrameHeight;
+    framed_ = usable.w >= kWidth + kFrameWidth && usable.h >= kHeight + kFrameHeight;
     return true;
   }
 
-  // The window, hidden until it is scaled and placed; centred by SDL, which is all it gets without
-  // screen facts.
+  // The window, hidden until it is ready; centred by SDL.
   bool CreateTheWindow(const std::string& title, std::string& why) {
     // Where SDL counts the window in the compositor's logical units (Wayland), asked, it gives the
     // surface the output's scale in device pixels, and the picture is drawn at that scale.
-    const char* driver = libsdl.SDL_GetCurrentVideoDriver();
-    const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-    const Uint32 flags =
-        SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS) | (x11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS) | SDL_WINDOW_ALLOW_HIGHDPI;
     libsdl.SDL_ClearError();
     window_ = libsdl.SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kWidth, kHeight, flags);
@@ -440,66 +245,26 @@ class WindowThread {
     if (type == static_cast<Uint32>(-1)) return Failed(why, "SDL has no event type left");
     SharedState().wakeType.store(type, std::memory_order_release);
     SharedState().windowId.store(libsdl.SDL_GetWindowID(window_), std::memory_order_release);
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (libsdl.SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
-      xDisplay_ = wm.info.x11.display;
-      xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
-      x11::LeadOwnGroup(xDisplay_, wm.info.x11.window);
-    }
     return true;
-  }
-
-  // Scale and place, on X: the frame the window manager will give (a usual one when it does not
-  // say), the largest scale up to the desktop's whose window and frame fit the room, the frame
-  // centred in it.
-  void ScaleAndPlace(bool frameAsked) {
-    const ::Window window = xWindow.load(std::memory_order_relaxed);
-    x11::Extents extents;
-    if (framed_ && facts_.managed && !(frameAsked && x11::ReadFrameExtents(xDisplay_, window, extents))) {
-      extents = {kFrameWidth / 2, kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2};
-    }
-    scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
-                               extents.top + extents.bottom);
-    const present::PictureSize size = present::SizeAt(scale_);
-    if (scale_ > 1) libsdl.SDL_SetWindowSize(window_, size.width, size.height);
-    const x11::Rect frame = x11::FramePlace(usable_, size.width, size.height, extents);
-    // The frame's top-left, as a window manager takes the position of a window it maps (the default
-    // gravity); without a window manager there is no frame and this is the window's own.
-    XMoveWindow(xDisplay_, window, frame.x, frame.y);
-  }
-
-  // SDL asks the X server for every device's raw motion and buttons, on the whole screen, for its
-  // relative mouse mode, which the program never uses: under a flood of clicks they were more than
-  // half of what the window thread had to take. Only the window's own events are wanted.
-  void DropRawInput() {
-    if (xDisplay_ == nullptr) return;
-    int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(xDisplay_, "XInputExtension", &opcode, &event, &error)) return;
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
-    XISelectEvents(xDisplay_, DefaultRootWindow(xDisplay_), &mask, 1);
   }
 
   // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
-    DropRawInput();
     recorder.Reset();
     recorder.TrackModifiers(static_cast<uint16_t>(libsdl.SDL_GetModState()));
-    libsdl.SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
     libsdl.SDL_SetEventFilter(FilterEvent, nullptr);
     cursor_ = libsdl.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // none under drivers without cursors
     if (cursor_ != nullptr) libsdl.SDL_SetCursor(cursor_);
     libsdl.SDL_StartTextInput();
     SDL_DisplayMode mode;
     const int display = std::max(libsdl.SDL_GetWindowDisplayIndex(window_), 0);
-    if (libsdl.SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts_.refreshHz < 1) {
+    if (libsdl.SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
   }
 
-  // Without X's screen facts the desktop's scale is the surface's: device pixels per window unit,
-  // as SDL gives them (the output's scale on Wayland, else 1). True when it changed.
+  // The desktop's scale is the surface's: device pixels per window unit, as SDL gives them (the
+  // output's scale on Wayland, else 1). True when it changed.
   bool FollowDensity() {
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
     libsdl.SDL_GetWindowSize(window_, &width, &height);
@@ -533,18 +298,8 @@ class WindowThread {
     access::Placed(where);
   }
 
-  // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
-  // visual (30-bit deep colour). Only when neither works, a failure.
+  // On Wayland a renderer; elsewhere SDL's window surface.
   bool ChoosePresentPath(std::string& why) {
-    bool trueColour = true;
-    int depth = 0;
-    if (xDisplay_ != nullptr) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(xDisplay_, xWindow.load(std::memory_order_relaxed), &attributes) != 0) {
-        trueColour = attributes.visual->c_class == TrueColor;
-        depth = attributes.depth;
-      }
-    }
     libsdl.SDL_ClearError();
     const char* driver = libsdl.SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
@@ -555,21 +310,13 @@ class WindowThread {
       why = "cannot show the window: " + SdlReason("SDL has no renderer for it");
       return false;
     }
-    if (trueColour && libsdl.SDL_GetWindowSurface(window_) != nullptr) return true;
-    const std::string sdlWhy = SdlReason(NoSurfaceReason());
-    if (xDisplay_ == nullptr) {
-      why = "cannot show the window: " + sdlWhy;
-      return false;
-    }
-    xPresenter_ = std::make_unique<x11::Presenter>();
-    std::string xWhy;
-    if (xPresenter_->Open(xDisplay_, xWindow.load(std::memory_order_relaxed), scale_, xWhy)) return true;
-    why = "cannot show the window on a " + std::to_string(depth) + "-bit screen: " + xWhy;
+    if (libsdl.SDL_GetWindowSurface(window_) != nullptr) return true;
+    why = "cannot show the window: " + SdlReason(NoSurfaceReason());
     return false;
   }
 
   // Why the window surface failed where SDL says nothing: its driver has none of its own and may not
-  // make one through the renderer (SDL_FRAMEBUFFER_ACCELERATION, the user's or ours on X11).
+  // make one through the renderer (the user's SDL_FRAMEBUFFER_ACCELERATION).
   static std::string NoSurfaceReason() {
     const char* hint = libsdl.SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     const char* driver = libsdl.SDL_GetCurrentVideoDriver();
@@ -596,14 +343,12 @@ class WindowThread {
     SharedState().windowId.store(0, std::memory_order_release);
     if (!libsdl.Loaded()) return;  // nothing was opened
     libsdl.SDL_SetEventFilter(nullptr, nullptr);
-    xPresenter_.reset();
     if (texture_ != nullptr) libsdl.SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) libsdl.SDL_DestroyRenderer(renderer_);
     if (indexed_ != nullptr) libsdl.SDL_FreeSurface(indexed_);
     if (cursor_ != nullptr) libsdl.SDL_FreeCursor(cursor_);
     if (window_ != nullptr) libsdl.SDL_DestroyWindow(window_);
     if (initialised_) libsdl.SDL_Quit();
-    xWindow.store(0, std::memory_order_relaxed);
   }
 
   // Presents when the page is dirty and a refresh period has passed; otherwise waits for events.
@@ -658,14 +403,6 @@ class WindowThread {
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
-    if (xPresenter_ != nullptr) {
-      int width = kWidth, height = kHeight;
-      libsdl.SDL_GetWindowSize(window_, &width, &height);
-      const present::Placement place = present::PlaceIn(width, height, scale_);
-      xPresenter_->Present(Picture(place), place, width, height);
-      SharedState().presents.fetch_add(1, std::memory_order_release);
-      return;
-    }
     if (renderer_ != nullptr) {
       if (PresentRendered()) SharedState().presents.fetch_add(1, std::memory_order_release);
       return;
@@ -824,7 +561,7 @@ class WindowThread {
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) {
-      if (scaleFromDensity_ && FollowDensity()) PlaceInput();  // onto an output of another scale
+      if (FollowDensity()) PlaceInput();  // onto an output of another scale
       shownValid_ = false;  // a resize may bring a new surface at the old address
       SharedState().dirty.store(true, std::memory_order_release);
       TellPlacement();
@@ -852,14 +589,9 @@ class WindowThread {
   int textureWidth_ = 0, textureHeight_ = 0;
   SDL_Cursor* cursor_ = nullptr;
   SDL_Surface* indexed_ = nullptr;
-  Display* xDisplay_ = nullptr;
-  std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
-  double scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
+  double scale_ = 1;  // the desktop's: the density
   double density_ = 1;  // device pixels per unit of SDL's window sizes and positions
-  bool scaleFromDensity_ = false;  // no X screen facts: the scale is the density
-  x11::ScreenFacts facts_;
-  x11::Rect usable_;     // the room the window opens in
   bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
