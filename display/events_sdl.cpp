@@ -5,6 +5,9 @@
 #include "display/cp1252.h"
 #include "display/input.h"
 #include "display/keys_sdl.h"
+#include "display/sdl_library.h"
+
+#include <cmath>
 
 namespace display::events {
 
@@ -90,7 +93,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           // A window manager or another client may give the window any size: the clicks after this
           // land in the picture as the next present places it.
-          placement_ = present::PlaceIn(event.window.data1, event.window.data2, scale_);
+          placement_ = present::PlaceIn(Pixels(event.window.data1), Pixels(event.window.data2), scale_);
           return Taken::kNo;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -106,7 +109,7 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
           return Taken::kYes;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           // Modifier keys pressed or released while another window had the focus sent no events.
-          Track(static_cast<uint16_t>(SDL_GetModState()));
+          Track(static_cast<uint16_t>(libsdl.SDL_GetModState()));
           return Taken::kYes;
         default:
           return Taken::kYes;
@@ -179,10 +182,15 @@ void Recorder::TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y) {
   xButtonPending_ = false;
 }
 
-void Recorder::Place(double scale, int width, int height) {
+void Recorder::Place(double scale, int width, int height, double density) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
-  placement_ = present::PlaceIn(width, height, scale_);
+  density_ = density < 1 ? 1 : density;
+  placement_ = present::PlaceIn(Pixels(width), Pixels(height), scale_);
+}
+
+int Recorder::Pixels(int32_t units) const {
+  return density_ == 1 ? units : static_cast<int>(std::lround(units * density_));
 }
 
 void Recorder::TrackModifiers(uint16_t mod) {
@@ -210,6 +218,10 @@ void Recorder::Reset() {
 // Writes the mouse state for an event at window pixel (x, y); events outside the picture (in the
 // black around it, or a release after the pointer left with the button down) leave it as it was.
 void Recorder::RecordMouse(int32_t x, int32_t y) {
+  if (density_ != 1) {
+    x = static_cast<int32_t>(std::floor((x + 0.5) * density_));
+    y = static_cast<int32_t>(std::floor((y + 0.5) * density_));
+  }
   int pageX = 0, pageY = 0;
   if (!present::PagePoint(placement_, x, y, pageX, pageY)) return;
   const uint16_t bits = static_cast<uint16_t>(buttons_ | (shift_ ? 8 : 0) | (ctrl_ ? 16 : 0));

@@ -52,8 +52,11 @@ class Recorder {
   void TakeXButton(int32_t x, int32_t y);
 
   // The desktop's scale and the window's client size: mouse positions go through the placement of
-  // the picture in the window (present::PlaceIn), which each size change taken later moves.
-  void Place(double scale, int width, int height);
+  // the picture in the window (present::PlaceIn), which each size change taken later moves. SDL's
+  // positions and sizes are in its window units, `density` device pixels each (above 1 only where
+  // the compositor counts in logical units, on a Wayland output with a scale); the picture is placed
+  // in device pixels, and a position stands for the device pixel at the centre of its unit.
+  void Place(double scale, int width, int height, double density = 1);
 
   // Shift and Ctrl from SDL's modifier state (when the window gains the focus, and at the start).
   void TrackModifiers(uint16_t mod);
@@ -70,7 +73,9 @@ class Recorder {
   void Track(uint16_t mod);
 
   std::mutex lock_;
+  int Pixels(int32_t units) const;
   double scale_ = 1;
+  double density_ = 1;
   present::Placement placement_;
   uint16_t buttons_ = 0;
   bool shift_ = false;

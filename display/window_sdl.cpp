@@ -1,5 +1,6 @@
-// The window backend over SDL2: one thread owns every SDL call. It opens the window, presents the
-// visible page when it changed, and turns SDL's events into the input state and repaint requests.
+// The window backend over SDL2, where there is no X server (a Wayland-only desktop) or the user names
+// another of SDL's drivers: one thread owns every SDL call. It opens the window, presents the visible
+// page when it changed, and turns SDL's events into the input state and repaint requests.
 #include "display/access_atk.h"
 #include "display/backend.h"
 #include "display/core.h"
@@ -7,24 +8,18 @@
 #include "display/input.h"
 #include "display/events_sdl.h"
 #include "display/present.h"
-#include "display/present_x11.h"
 #include "display/record.h"
-#include "display/screen_x11.h"
+#include "display/sdl_library.h"
 #include "display/window_sdl_shared.h"
 #include "display/windows.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +38,7 @@ bool PushUserEvent(int32_t code, uint64_t data) {
   event.type = SharedState().wakeType.load(std::memory_order_acquire);
   event.user.code = code;
   event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(data));
-  return SDL_PushEvent(&event) > 0;
+  return libsdl.SDL_PushEvent(&event) > 0;
 }
 
 namespace {
@@ -71,25 +66,23 @@ constexpr int kEventsPerTurn = 256;
   _exit(1);
 }
 
-// Xlib's default handler ends the process on any protocol error, such as a wake-up sent to a window
-// while it is being destroyed; none of them is worth ending the program for.
-int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
-
-[[noreturn]] int LostServer(Display*) {
-  static constexpr char kLine[] = "tabelul-periodic: lost the connection to the X server\n";
-  EndWithLine(kLine, sizeof kLine - 1);
+// SDL's quit event: with its signal handlers and its quit on the last window's close turned off, its
+// only word for a lost connection to the display (on Wayland, the compositor went away).
+[[noreturn]] void LostDisplay() {
+  const char* driver = libsdl.SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
+    static constexpr char kLine[] = "tabelul-periodic: lost the connection to the Wayland compositor\n";
+    EndWithLine(kLine, sizeof kLine - 1);
+  }
+  const std::string line = std::string("tabelul-periodic: lost the connection to the display (SDL's ") +
+                           (driver != nullptr ? driver : "video") + " driver)\n";
+  EndWithLine(line.c_str(), line.size());
 }
 
-[[noreturn]] void LostWindow() {
-  static constexpr char kLine[] = "tabelul-periodic: the window was destroyed by another program\n";
-  EndWithLine(kLine, sizeof kLine - 1);
-}
-
-// The input recorder and what the event filter needs to know of the window. The filter runs on
-// whichever thread produces an event; these are written before it is installed.
+// The input recorder. The event filter runs on whichever thread produces an event; it is set up
+// before the filter is installed.
 events::Recorder recorder;
-std::atomic<unsigned long> xWindow{0};     // the X window, 0 when not on X
-std::atomic<bool> settlePending{false};    // a settle event is queued: at most one at a time
+std::atomic<bool> settlePending{false};  // a settle event is queued: at most one at a time
 
 // Moves and the keyboard focus, for the accessibility bridge (the recorder takes these events).
 void TellAccessibility(const SDL_WindowEvent& event) {
@@ -97,67 +90,6 @@ void TellAccessibility(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) access::Activated(true);
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) access::Activated(false);
 }
-
-// Whether an X key release is of a key that adds no entry (read here, on the window thread: Xlib is
-// not called from the thread that may run input let through after a screen reader's verdict).
-bool SilentRelease(XEvent& x) {
-  if (x.type != KeyRelease) return false;
-  const KeySym key = XLookupKeysym(&x.xkey, 0);
-  return IsModifierKey(key) || key == XK_Print || key == XK_Scroll_Lock;
-}
-
-// What the X server says of the keyboard and the buttons, taken before SDL makes its own events of
-// the same X event (and, while a key is held for a screen reader, in order behind it with them).
-void TakeInputFacts(const XEvent& x, bool silentRelease) {
-  switch (x.type) {
-    case ButtonPress:
-    case ButtonRelease:
-      recorder.TakeXButton(x.xbutton.x, x.xbutton.y);
-      break;
-    case KeyPress:
-      recorder.TakeKeyPress(static_cast<uint8_t>(x.xkey.keycode));
-      break;
-    case KeyRelease:
-      recorder.TakeKeyRelease(static_cast<uint8_t>(x.xkey.keycode), silentRelease);
-      break;
-    case FocusIn:
-      recorder.TakeFocusIn();
-      break;
-    case KeymapNotify: {
-      std::array<uint8_t, 32> keys;
-      std::memcpy(keys.data(), x.xkeymap.key_vector, keys.size());
-      recorder.TakeKeymap(keys);
-      break;
-    }
-    default:
-      recorder.TakeOtherXEvent();
-      break;
-  }
-}
-
-// A key as the screen reader hears it: X's own keysym, state, keycode and time, and as text the
-// character typed (a control character with Ctrl) or else the keysym's name, as GTK gives it.
-access::KeyStroke StrokeOf(XKeyEvent& key) {
-  char bytes[8] = {};
-  KeySym symbol = NoSymbol;
-  const int length = XLookupString(&key, bytes, sizeof bytes, &symbol, nullptr);
-  access::KeyStroke stroke;
-  stroke.press = key.type == KeyPress;
-  stroke.keysym = static_cast<uint32_t>(symbol);
-  stroke.state = key.state;
-  stroke.keycode = static_cast<uint16_t>(key.keycode);
-  stroke.time = static_cast<uint32_t>(key.time);
-  const auto byte = static_cast<unsigned char>(bytes[0]);
-  if (length == 1 && ((byte > 0x20 && byte != 0x7F) || (key.state & ControlMask) != 0)) {
-    stroke.text = byte < 0x80 ? std::string(1, bytes[0]) : cp1252::ToUtf8(std::string(1, bytes[0]));
-  } else if (const char* name = XKeysymToString(symbol)) {
-    stroke.text = name;
-  }
-  return stroke;
-}
-
-// Whether the latest key went to the screen reader: the input it makes is then its own.
-std::atomic<bool> keyJudged{false};
 
 // Takes an event into the input state; true when it stays in SDL's queue (repaints).
 bool Take(const SDL_Event& event) {
@@ -168,75 +100,34 @@ bool Take(const SDL_Event& event) {
   return taken == events::Recorder::Taken::kNo;
 }
 
-// Repaints and size changes: the window thread's, never held behind a key.
-bool ForTheWindow(const SDL_Event& event) {
-  if (event.type != SDL_WINDOWEVENT) return false;
-  const uint8_t what = event.window.event;
-  return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_EXPOSED ||
-         what == SDL_WINDOWEVENT_RESTORED;
-}
-
-bool OfAKey(const SDL_Event& event) {
-  return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
-         event.type == SDL_TEXTEDITING;
-}
-
 // Runs before SDL queues an event: records input at once, so that no backlog of the queue can lose
 // it, and keeps everything but repaints and our own events out of the queue, so it cannot fill.
-// While a screen reader listens, each key goes to it first (from X's own event, which SDL hands
-// over before the key's SDL events) and input waits behind a key until its verdict.
 int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SharedState().wakeType.load(std::memory_order_acquire)) return 1;
-  if (event->type == SDL_SYSWMEVENT) {
-    const SDL_SysWMmsg* msg = event->syswm.msg;
-    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return 0;
-    XEvent x = msg->msg.x11.event;
-    // Our own SDL_DestroyWindow comes after the filter is removed, so this is another client's.
-    if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
-    const bool ofKey = x.type == KeyPress || x.type == KeyRelease;
-    if (ofKey) {
-      const bool judged = access::HearsKeys();
-      keyJudged.store(judged, std::memory_order_relaxed);
-      if (judged) {
-        const access::KeyStroke stroke = StrokeOf(x.xkey);
-        access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
-      }
-    }
-    const bool silent = SilentRelease(x);
-    const bool ofJudgedKey = ofKey && keyJudged.load(std::memory_order_relaxed);
-    if (ofJudgedKey || access::Keys().Holding()) {
-      access::Keys().Input(ofJudgedKey, [x, silent] { TakeInputFacts(x, silent); });
-    } else {
-      TakeInputFacts(x, silent);
-    }
-    return 0;
-  }
+  if (event->type == SDL_QUIT) LostDisplay();
   if (event->type == SDL_WINDOWEVENT) TellAccessibility(event->window);
-  const bool ofJudgedKey = keyJudged.load(std::memory_order_relaxed) && OfAKey(*event);
-  if (!ForTheWindow(*event) && (ofJudgedKey || access::Keys().Holding())) {
-    access::Keys().Input(ofJudgedKey, [copy = *event] { Take(copy); });
-    return 0;
-  }
   return Take(*event) ? 1 : 0;
 }
 
 // SDL's reason for the failure of the step just taken, or ours where it gives none (some of its
 // failures set no error, and one left by an earlier step would mislead: each step clears it first).
 std::string SdlReason(const std::string& otherwise) {
-  const char* said = SDL_GetError();
+  const char* said = libsdl.SDL_GetError();
   return said != nullptr && *said != '\0' ? said : otherwise;
 }
 
-// What SDL was asked to open and why it could not, for the one line of a failure.
+// Why SDL could not open the Wayland display it was given, for the one line of a failure (or that it
+// was given none).
 std::string DisplayFailure() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasX = x11 != nullptr && *x11 != '\0';
   const bool hasWayland = wayland != nullptr && *wayland != '\0';
-  if (!hasX && !hasWayland) return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  const std::string sdl = SdlReason("SDL gives no reason");
-  if (!hasX) return std::string("cannot use the Wayland display ") + wayland + " (DISPLAY is not set): " + sdl;
-  return "cannot use the X display " + std::string(x11) + ": " + sdl;
+  if (!hasWayland) {
+    if (hasX) return "cannot use the X display " + std::string(x11);
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  return std::string("cannot use the Wayland display ") + wayland + ": " + SdlReason("SDL gives no reason");
 }
 
 // Runs a start-up step with stderr pointed at /dev/null: the libraries SDL loads print their own
@@ -275,254 +166,160 @@ class WindowThread {
  private:
   // The start, in the order it must happen: each step short, named for what it settles.
   bool Open(const std::string& title, std::string& why) {
+    if (!libsdl.Load(why)) return false;
     const bool driverNamed = SetEnvironmentDefaults();
-    const bool haveFacts = ReadFacts(driverNamed);
     if (!StartSdl(driverNamed, why)) return false;
-    if (!ChooseRoom(haveFacts, why)) return false;
+    if (!ChooseRoom(why)) return false;
     if (!CreateTheWindow(title, why)) return false;
-    // The window manager answers the question about its frame while input starts.
-    const bool frameAsked = xDisplay_ != nullptr && haveFacts && framed_ && facts_.managed &&
-                            x11::AskFrameExtents(xDisplay_, xWindow.load(std::memory_order_relaxed));
     StartInput();
-    if (xDisplay_ != nullptr && haveFacts) ScaleAndPlace(frameAsked);
+    FollowDensity();
     PlaceInput();
     if (!ChoosePresentPath(why)) return false;
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    libsdl.SDL_ShowWindow(window_);
+    libsdl.SDL_RaiseWindow(window_);
     Present();
     TellPlacement();
     return true;
   }
 
-  // Environment defaults: SDL's hints, and the variables the libraries SDL loads read, where the
-  // user has not set them. True when the user names a video driver.
+  // SDL's hints, where the user has not set them. True when the user names a video driver.
   bool SetEnvironmentDefaults() {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // SDL captures the pointer at each press and lets it go at each release, waiting on the X server
-    // both times: under a flood of clicks the window thread fell seconds behind the server, and
-    // Xlib's queue took a hundred megabytes it never gives back. The X server grabs the pointer for
-    // the window from a press to its release by itself, so the release comes anyway; its position is
-    // taken from the X event (events_sdl.h, TakeXButton), not SDL's clamped one.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    // Unless the user names a video driver, use the desktop's: without this SDL falls back to its
-    // invisible "offscreen" driver when there is no display, and the program would run unseen.
+    libsdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    libsdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Unless the user names a video driver, Wayland's (an X server has a layer of our own): without
+    // this SDL falls back to its invisible "offscreen" driver when there is no display, and the
+    // program would run unseen.
     const char* named = std::getenv("SDL_VIDEODRIVER");
     const bool chosen = named != nullptr && *named != '\0';
-    if (!chosen) {
-      const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      const char* x11 = std::getenv("DISPLAY");
-      const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
-    }
+    if (!chosen) libsdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     // Without a session bus, libdbus would fork dbus-launch (searching every PATH entry) to start
-    // one on our display, a few milliseconds of the start and a daemon nobody asked for; SDL then
-    // goes on without the bus, as it does anyway when none can be had.
+    // one, a few milliseconds of the start and a daemon nobody asked for; SDL then goes on without
+    // the bus, as it does anyway when none can be had.
     // The session's own bus, where it has one, stays: the accessibility bridge asks it.
     access::ChooseSessionBus();
-    // The input method SDL opens reads the locale's whole Compose table first, about half of our
-    // start. Keys only ever end the program, so composing characters buys nothing: an empty table
-    // (a dead key or Compose then comes as a key of its own, and still ends the program, as does
-    // any key that types a character directly).
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // No X input method server is named: say so, rather than have Xlib look for one first.
-    setenv("XMODIFIERS", "@im=none", 0);
-    // SDL prefers a DirectColor visual, whose colour map shows right only while installed (on an
-    // 8-bit screen the picture came out in the wrong colours); a TrueColor one needs no map.
-    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     return chosen;
   }
 
-  // Screen facts, on a short connection of our own before SDL's: the monitors, the work area, the
-  // desktop's resolution, the refresh rate. False when the X server cannot be asked (another driver).
-  bool ReadFacts(bool driverNamed) {
-    const char* named = std::getenv("SDL_VIDEODRIVER");
-    if ((driverNamed && std::strcmp(named, "x11") != 0) || !x11::ReadScreenFacts(facts_)) return false;
-    // SDL's RandR start-up asks the server for its full screen resources, which makes it probe every
-    // output: the longest step of our start on one monitor. We place the window ourselves from our
-    // own monitor list, so SDL's would only give the refresh rate, which we have.
-    if (!driverNamed && SDL_GetHint(SDL_HINT_VIDEO_X11_XRANDR) == nullptr && facts_.monitors.size() == 1) {
-      SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    }
-    if (facts_.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts_.refreshHz));
-    return true;
-  }
-
   bool StartSdl(bool driverNamed, std::string& why) {
-    // Before SDL_Init: SDL keeps the handler it finds, calls it from its own, and puts it back when
-    // it shuts down, so it stays in force while the connections are closed, when the last errors of
-    // a destroyed window arrive.
-    XSetErrorHandler(IgnoreProtocolError);
-    SDL_ClearError();
-    if (Quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
+    libsdl.SDL_ClearError();
+    if (Quietly([] { return libsdl.SDL_Init(SDL_INIT_VIDEO); }) != 0) {
       if (driverNamed) return Failed(why, "SDL cannot start its video driver");
       why = DisplayFailure();
       return false;
     }
     initialised_ = true;
-    // SDL's Wayland driver has no window surface of its own: it makes one from a texture, which the
-    // "0" set for X11 forbids (the surface then fails with no reason given). SDL reads the hint only
-    // when the surface is first asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    // After SDL_Init, which opens the X connection, so this handler is the one Xlib calls.
-    XSetIOErrorHandler(LostServer);
     return true;
   }
 
-  // Room: the part of the screen the window may cover. On X, the monitor holding the pointer (else
-  // the primary, else the first) less the panels' space, within the work area; without screen facts
-  // (another driver), SDL's first display. A screen smaller than the page cannot show the program.
-  bool ChooseRoom(bool haveFacts, std::string& why) {
-    x11::Rect screen;
-    if (haveFacts) {
-      screen = facts_.screen;
-      usable_ = x11::UsableArea(x11::ChooseMonitor(facts_).area, facts_);
-    } else {
-      SDL_Rect bounds, usable;
-      SDL_ClearError();
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) return Failed(why, "SDL knows no display");
-      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = bounds;
-      screen = {bounds.x, bounds.y, bounds.w, bounds.h};
-      usable_ = {usable.x, usable.y, usable.w, usable.h};
-    }
-    if (screen.width < kWidth || screen.height < kHeight) {
-      why = "the screen is " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
+  // Room: the part of the screen the window may cover, SDL's first display. A screen smaller than
+  // the page cannot show the program.
+  bool ChooseRoom(std::string& why) {
+    SDL_Rect screen, usable;
+    libsdl.SDL_ClearError();
+    if (libsdl.SDL_GetDisplayBounds(0, &screen) != 0) return Failed(why, "SDL knows no display");
+    if (libsdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = screen;
+    if (screen.w < kWidth || screen.h < kHeight) {
+      why = "the screen is " + std::to_string(screen.w) + " x " + std::to_string(screen.h) +
             ", smaller than the 640 x 480 drawing area";
       return false;
     }
     // Before the window manager says what frame it gives, a usual one: too small a room for it gets
     // a window without frame.
-    framed_ = usable_.width >= kWidth + kFrameWidth && usable_.height >= kHeight + kFrameHeight;
+    framed_ = usable.w >= kWidth + kFrameWidth && usable.h >= kHeight + kFrameHeight;
     return true;
   }
 
-  // The window, hidden until it is scaled and placed; centred by SDL, which is all it gets without
-  // screen facts.
+  // The window, hidden until it is ready; centred by SDL.
   bool CreateTheWindow(const std::string& title, std::string& why) {
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS);
-    SDL_ClearError();
-    window_ = SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                               kHeight, flags);
+    // Where SDL counts the window in the compositor's logical units (Wayland), asked, it gives the
+    // surface the output's scale in device pixels, and the picture is drawn at that scale.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (framed_ ? 0 : SDL_WINDOW_BORDERLESS) | SDL_WINDOW_ALLOW_HIGHDPI;
+    libsdl.SDL_ClearError();
+    window_ = libsdl.SDL_CreateWindow(cp1252::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kWidth, kHeight, flags);
     if (window_ == nullptr) {
       why = "cannot create the window: " + SdlReason("SDL gives no reason");
       return false;
     }
-    const Uint32 type = SDL_RegisterEvents(1);
+    const Uint32 type = libsdl.SDL_RegisterEvents(1);
     if (type == static_cast<Uint32>(-1)) return Failed(why, "SDL has no event type left");
     SharedState().wakeType.store(type, std::memory_order_release);
-    SharedState().windowId.store(SDL_GetWindowID(window_), std::memory_order_release);
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (SDL_GetWindowWMInfo(window_, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11) {
-      xDisplay_ = wm.info.x11.display;
-      xWindow.store(wm.info.x11.window, std::memory_order_relaxed);
-      x11::LeadOwnGroup(xDisplay_, wm.info.x11.window);
-    }
+    SharedState().windowId.store(libsdl.SDL_GetWindowID(window_), std::memory_order_release);
     return true;
-  }
-
-  // Scale and place, on X: the frame the window manager will give (a usual one when it does not
-  // say), the largest scale up to the desktop's whose window and frame fit the room, the frame
-  // centred in it.
-  void ScaleAndPlace(bool frameAsked) {
-    const ::Window window = xWindow.load(std::memory_order_relaxed);
-    x11::Extents extents;
-    if (framed_ && facts_.managed && !(frameAsked && x11::ReadFrameExtents(xDisplay_, window, extents))) {
-      extents = {kFrameWidth / 2, kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2};
-    }
-    scale_ = present::ScaleFor(facts_.dpi, usable_.width, usable_.height, extents.left + extents.right,
-                               extents.top + extents.bottom);
-    const present::PictureSize size = present::SizeAt(scale_);
-    if (scale_ > 1) SDL_SetWindowSize(window_, size.width, size.height);
-    const x11::Rect frame = x11::FramePlace(usable_, size.width, size.height, extents);
-    // The frame's top-left, as a window manager takes the position of a window it maps (the default
-    // gravity); without a window manager there is no frame and this is the window's own.
-    XMoveWindow(xDisplay_, window, frame.x, frame.y);
-  }
-
-  // SDL asks the X server for every device's raw motion and buttons, on the whole screen, for its
-  // relative mouse mode, which the program never uses: under a flood of clicks they were more than
-  // half of what the window thread had to take. Only the window's own events are wanted.
-  void DropRawInput() {
-    if (xDisplay_ == nullptr) return;
-    int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(xDisplay_, "XInputExtension", &opcode, &event, &error)) return;
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
-    XISelectEvents(xDisplay_, DefaultRootWindow(xDisplay_), &mask, 1);
   }
 
   // Input: the recorder, the event filter, the cursor, text input.
   void StartInput() {
-    DropRawInput();
     recorder.Reset();
-    recorder.TrackModifiers(static_cast<uint16_t>(SDL_GetModState()));
-    SDL_EventState(SDL_SYSWMEVENT, xDisplay_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
-    SDL_SetEventFilter(FilterEvent, nullptr);
-    cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // none under drivers without cursors
-    if (cursor_ != nullptr) SDL_SetCursor(cursor_);
-    SDL_StartTextInput();
+    recorder.TrackModifiers(static_cast<uint16_t>(libsdl.SDL_GetModState()));
+    libsdl.SDL_SetEventFilter(FilterEvent, nullptr);
+    cursor_ = libsdl.SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);  // none under drivers without cursors
+    if (cursor_ != nullptr) libsdl.SDL_SetCursor(cursor_);
+    libsdl.SDL_StartTextInput();
     SDL_DisplayMode mode;
-    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 && facts_.refreshHz < 1) {
+    const int display = std::max(libsdl.SDL_GetWindowDisplayIndex(window_), 0);
+    if (libsdl.SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
+  }
+
+  // The desktop's scale is the surface's: device pixels per window unit, as SDL gives them (the
+  // output's scale on Wayland, else 1). True when it changed.
+  bool FollowDensity() {
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+    libsdl.SDL_GetWindowSize(window_, &width, &height);
+    libsdl.SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+    const double density = width > 0 && pixelWidth > width ? static_cast<double>(pixelWidth) / width : 1;
+    if (density == density_) return false;
+    density_ = density;
+    scale_ = density;
+    return true;
   }
 
   // Mouse positions go through the picture's placement in the window as scaled; size changes the
   // filter takes from here on move it.
   void PlaceInput() {
     int width = kWidth, height = kHeight;
-    SDL_GetWindowSize(window_, &width, &height);
-    recorder.Place(scale_, width, height);
+    libsdl.SDL_GetWindowSize(window_, &width, &height);
+    recorder.Place(scale_, width, height, density_);
   }
 
   // Tells the accessibility bridge where the page is on the screen (it maps boxes to extents).
   void TellPlacement() {
     access::Placement where;
-    SDL_GetWindowPosition(window_, &where.windowX, &where.windowY);
-    SDL_GetWindowSize(window_, &where.windowWidth, &where.windowHeight);
-    const present::Placement placed = present::PlaceIn(where.windowWidth, where.windowHeight, scale_);
-    where.scale = placed.scale;
-    where.offsetX = placed.x;
-    where.offsetY = placed.y;
+    libsdl.SDL_GetWindowPosition(window_, &where.windowX, &where.windowY);
+    libsdl.SDL_GetWindowSize(window_, &where.windowWidth, &where.windowHeight);
+    // Placed in device pixels, told in the window's units (the compositor's logical ones on Wayland).
+    const auto pixels = [&](int units) { return static_cast<int>(std::lround(units * density_)); };
+    const present::Placement placed = present::PlaceIn(pixels(where.windowWidth), pixels(where.windowHeight), scale_);
+    where.scale = placed.scale / density_;
+    where.offsetX = static_cast<int>(std::lround(placed.x / density_));
+    where.offsetY = static_cast<int>(std::lround(placed.y / density_));
     access::Placed(where);
   }
 
-  // SDL's window surface where it takes the screen's visual; otherwise Xlib in the window's own
-  // visual (30-bit deep colour). Only when neither works, a failure.
+  // On Wayland a renderer; elsewhere SDL's window surface.
   bool ChoosePresentPath(std::string& why) {
-    bool trueColour = true;
-    int depth = 0;
-    if (xDisplay_ != nullptr) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(xDisplay_, xWindow.load(std::memory_order_relaxed), &attributes) != 0) {
-        trueColour = attributes.visual->c_class == TrueColor;
-        depth = attributes.depth;
-      }
-    }
-    SDL_ClearError();
-    if (trueColour && SDL_GetWindowSurface(window_) != nullptr) return true;
-    const std::string sdlWhy = SdlReason(NoSurfaceReason());
-    if (xDisplay_ == nullptr) {
-      why = "cannot show the window: " + sdlWhy;
+    libsdl.SDL_ClearError();
+    const char* driver = libsdl.SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
+      // The window surface SDL's Wayland driver makes has the window's logical size, which the
+      // compositor scales up; a texture at the size in device pixels is shown as it is drawn.
+      renderer_ = libsdl.SDL_CreateRenderer(window_, -1, 0);
+      if (renderer_ != nullptr) return true;
+      why = "cannot show the window: " + SdlReason("SDL has no renderer for it");
       return false;
     }
-    xPresenter_ = std::make_unique<x11::Presenter>();
-    std::string xWhy;
-    if (xPresenter_->Open(xDisplay_, xWindow.load(std::memory_order_relaxed), scale_, xWhy)) return true;
-    why = "cannot show the window on a " + std::to_string(depth) + "-bit screen: " + xWhy;
+    if (libsdl.SDL_GetWindowSurface(window_) != nullptr) return true;
+    why = "cannot show the window: " + SdlReason(NoSurfaceReason());
     return false;
   }
 
   // Why the window surface failed where SDL says nothing: its driver has none of its own and may not
-  // make one through the renderer (SDL_FRAMEBUFFER_ACCELERATION, the user's or ours on X11).
+  // make one through the renderer (the user's SDL_FRAMEBUFFER_ACCELERATION).
   static std::string NoSurfaceReason() {
-    const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* hint = libsdl.SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* driver = libsdl.SDL_GetCurrentVideoDriver();
     std::string reason = std::string("SDL's ") + (driver != nullptr ? driver : "video") + " driver gives no window surface";
     if (hint != nullptr && *hint != '\0') reason += std::string(" with SDL_FRAMEBUFFER_ACCELERATION=") + hint;
     return reason;
@@ -544,13 +341,14 @@ class WindowThread {
 
   void CleanUp() {
     SharedState().windowId.store(0, std::memory_order_release);
-    SDL_SetEventFilter(nullptr, nullptr);
-    xPresenter_.reset();
-    if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
-    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (initialised_) SDL_Quit();
-    xWindow.store(0, std::memory_order_relaxed);
+    if (!libsdl.Loaded()) return;  // nothing was opened
+    libsdl.SDL_SetEventFilter(nullptr, nullptr);
+    if (texture_ != nullptr) libsdl.SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) libsdl.SDL_DestroyRenderer(renderer_);
+    if (indexed_ != nullptr) libsdl.SDL_FreeSurface(indexed_);
+    if (cursor_ != nullptr) libsdl.SDL_FreeCursor(cursor_);
+    if (window_ != nullptr) libsdl.SDL_DestroyWindow(window_);
+    if (initialised_) libsdl.SDL_Quit();
   }
 
   // Presents when the page is dirty and a refresh period has passed; otherwise waits for events.
@@ -569,13 +367,13 @@ class WindowThread {
         timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
       }
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, timeoutMs == kWaitForever ? kWaitForever : std::max(timeoutMs, 1)) == 0) {
+      if (libsdl.SDL_WaitEventTimeout(&event, timeoutMs == kWaitForever ? kWaitForever : std::max(timeoutMs, 1)) == 0) {
         continue;
       }
       int handled = 0;
       do {
         Handle(event);
-      } while (++handled < kEventsPerTurn && SDL_PollEvent(&event));
+      } while (++handled < kEventsPerTurn && libsdl.SDL_PollEvent(&event));
     }
   }
 
@@ -605,15 +403,11 @@ class WindowThread {
   void Present() {
     SharedState().wakePending.store(false, std::memory_order_release);
     SharedState().dirty.store(false, std::memory_order_release);
-    if (xPresenter_ != nullptr) {
-      int width = kWidth, height = kHeight;
-      SDL_GetWindowSize(window_, &width, &height);
-      const present::Placement place = present::PlaceIn(width, height, scale_);
-      xPresenter_->Present(Picture(place), place, width, height);
-      SharedState().presents.fetch_add(1, std::memory_order_release);
+    if (renderer_ != nullptr) {
+      if (PresentRendered()) SharedState().presents.fetch_add(1, std::memory_order_release);
       return;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
+    SDL_Surface* surface = libsdl.SDL_GetWindowSurface(window_);  // may change with the window: fetch each time
     if (surface == nullptr) return;
     const present::Placement place = present::PlaceIn(surface->w, surface->h, scale_);
     const present::PictureSize size = present::SizeAt(place.scale);
@@ -623,7 +417,7 @@ class WindowThread {
     const int rows = std::min(size.height, surface->h - place.y);
     ClearAround(surface, place, columns, rows);
     if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SharedState().forceIndexed.load(std::memory_order_relaxed)) {
-      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      if (SDL_MUSTLOCK(surface) && libsdl.SDL_LockSurface(surface) != 0) return;
       uint8_t* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(place.y) * surface->pitch +
                         static_cast<std::ptrdiff_t>(place.x) * 4;
       // Straight into the surface. Above scale 1 it keeps what the last present wrote, so only what
@@ -646,27 +440,69 @@ class WindowThread {
       }
       shownOn_ = now;
       shownValid_ = place.scale > 1;
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      if (SDL_MUSTLOCK(surface)) libsdl.SDL_UnlockSurface(surface);
     } else {
       shownValid_ = false;
       if (!PresentIndexed(surface, place, picture)) return;
     }
-    SDL_UpdateWindowSurface(window_);
+    libsdl.SDL_UpdateWindowSurface(window_);
     if (SharedState().keepImages.load(std::memory_order_relaxed)) KeepImage(surface);
     SharedState().presents.fetch_add(1, std::memory_order_release);
+  }
+
+  // Through the renderer: the picture and black around it into a streaming texture of the output's
+  // size in device pixels, copied one to one. A locked texture's pixels are write-only: all of them
+  // are written at each present.
+  bool PresentRendered() {
+    int width = 0, height = 0;
+    if (libsdl.SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    if (texture_ != nullptr && (textureWidth_ != width || textureHeight_ != height)) {
+      libsdl.SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+    }
+    if (texture_ == nullptr) {
+      texture_ =
+          libsdl.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (texture_ == nullptr) return false;
+      textureWidth_ = width;
+      textureHeight_ = height;
+    }
+    const present::Placement place = present::PlaceIn(width, height, scale_);
+    const present::PictureSize size = present::SizeAt(place.scale);
+    const uint8_t* picture = Picture(place);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (libsdl.SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    const int columns = std::min(size.width, width - place.x);
+    for (int y = 0; y < height; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+      const int row = y - place.y;
+      if (row < 0 || row >= size.height) {
+        std::fill(out, out + width, 0u);
+        continue;
+      }
+      std::fill(out, out + place.x, 0u);
+      const uint8_t* line = picture + static_cast<std::ptrdiff_t>(row) * size.width;
+      IndicesToXrgb(line, out + place.x, static_cast<size_t>(columns));
+      std::fill(out + place.x + columns, out + width, 0u);
+    }
+    libsdl.SDL_UnlockTexture(texture_);
+    libsdl.SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    libsdl.SDL_RenderPresent(renderer_);
+    return true;
   }
 
   // Black around the picture (`columns` x `rows` of it shown): a new window surface holds whatever
   // its memory held.
   static void ClearAround(SDL_Surface* surface, const present::Placement& place, int columns, int rows) {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const Uint32 black = libsdl.SDL_MapRGB(surface->format, 0, 0, 0);
     const int right = place.x + columns, bottom = place.y + rows;
     const SDL_Rect bands[] = {{0, 0, surface->w, place.y},
                               {0, bottom, surface->w, surface->h - bottom},
                               {0, place.y, place.x, bottom - place.y},
                               {right, place.y, surface->w - right, bottom - place.y}};
     for (const SDL_Rect& band : bands) {
-      if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+      if (band.w > 0 && band.h > 0) libsdl.SDL_FillRect(surface, &band, black);
     }
   }
 
@@ -675,33 +511,33 @@ class WindowThread {
   bool PresentIndexed(SDL_Surface* surface, const present::Placement& place, const uint8_t* picture) {
     const present::PictureSize size = present::SizeAt(place.scale);
     if (indexed_ != nullptr && (indexed_->w != size.width || indexed_->h != size.height)) {
-      SDL_FreeSurface(indexed_);
+      libsdl.SDL_FreeSurface(indexed_);
       indexed_ = nullptr;
     }
     if (indexed_ == nullptr) {
-      indexed_ = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 8, SDL_PIXELFORMAT_INDEX8);
+      indexed_ = libsdl.SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 8, SDL_PIXELFORMAT_INDEX8);
       if (indexed_ == nullptr) return false;
       std::array<SDL_Color, 256> colours;
       for (int i = 0; i < 256; ++i) {
         const uint32_t rgb = kPalette[i];
         colours[i] = SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
       }
-      SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
+      libsdl.SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, 256);
     }
     present::CopyScaled(picture, size.width, size.width, size.height, 1, indexed_->pixels, indexed_->pitch);
     SDL_Rect at{place.x, place.y, indexed_->w, indexed_->h};
-    return SDL_BlitSurface(indexed_, nullptr, surface, &at) == 0;
+    return libsdl.SDL_BlitSurface(indexed_, nullptr, surface, &at) == 0;
   }
 
   void KeepImage(SDL_Surface* surface) {
-    SDL_Surface* xrgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0);
+    SDL_Surface* xrgb = libsdl.SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0);
     if (xrgb == nullptr) return;
     std::vector<uint32_t> image(static_cast<size_t>(xrgb->w) * static_cast<size_t>(xrgb->h), 0);
     for (int y = 0; y < xrgb->h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xrgb->pixels) + y * xrgb->pitch);
       for (int x = 0; x < xrgb->w; ++x) image[static_cast<size_t>(y) * static_cast<size_t>(xrgb->w) + x] = row[x] & 0xFFFFFF;
     }
-    SDL_FreeSurface(xrgb);
+    libsdl.SDL_FreeSurface(xrgb);
     std::lock_guard lock(SharedState().imageLock);
     SharedState().keptImage = std::move(image);
   }
@@ -725,6 +561,7 @@ class WindowThread {
     }
     if (recorder.Take(event) != events::Recorder::Taken::kNo) return;
     if (event.type == SDL_WINDOWEVENT) {
+      if (FollowDensity()) PlaceInput();  // onto an output of another scale
       shownValid_ = false;  // a resize may bring a new surface at the old address
       SharedState().dirty.store(true, std::memory_order_release);
       TellPlacement();
@@ -747,14 +584,14 @@ class WindowThread {
   }
 
   SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // on Wayland, instead of the window surface
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
   SDL_Cursor* cursor_ = nullptr;
   SDL_Surface* indexed_ = nullptr;
-  Display* xDisplay_ = nullptr;
-  std::unique_ptr<x11::Presenter> xPresenter_;
   bool initialised_ = false;
-  double scale_ = 1;  // the desktop's, lowered until the window fits the work area it opens in
-  x11::ScreenFacts facts_;
-  x11::Rect usable_;     // the room the window opens in
+  double scale_ = 1;  // the desktop's: the density
+  double density_ = 1;  // device pixels per unit of SDL's window sizes and positions
   bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
   std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);

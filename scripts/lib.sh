@@ -1,11 +1,11 @@
 # Functions the scripts share; source it from the project's top folder: source scripts/lib.sh
-# Building: install_deps, configure, build, release_build. A real X server: start_x, stop_x,
+# Building: install_deps, configure, build, program_build, release_build. A real X server: start_x, stop_x,
 # x_session, window_of, start_program, click. A running process: cpu_of, switches_of, rss_of.
 
 # --- Building -------------------------------------------------------------------------------------
 
-# Installs the Debian packages that building, running and testing need (or only those named), when
-# they are missing: install_deps [PACKAGE...]
+# Installs the Debian packages that building and running need, with --tests also what the tests and
+# measurements need (or only the packages named), when they are missing: install_deps [--tests | PACKAGE...]
 install_deps() { scripts/install-deps.sh "$@"; }
 
 # Configures a build folder with Ninja: configure DIR [CMAKE ARGUMENTS...]
@@ -24,11 +24,23 @@ build() {
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
 
-# The usual preamble: missing packages installed, then the Release build in build/ of the targets
-# named (all when none), quietly: release_build [TARGETS...]
-release_build() {
+# The program alone, with only what building and running need installed: the Release build in
+# build/, quietly. A build folder made here anew leaves the tests and benchmarks out (their
+# libraries are the tests' packages); one configured before keeps its choice.
+program_build() {
   install_deps
-  configure build -DCMAKE_BUILD_TYPE=Release
+  local parts=()
+  [ -f build/CMakeCache.txt ] || parts=(-DTP_BUILD_TESTS=OFF -DTP_BUILD_BENCH=OFF)
+  configure build -DCMAKE_BUILD_TYPE=Release "${parts[@]}"
+  build build tabelul-periodic >/dev/null
+}
+
+# The usual preamble of the tests and measurements: what they need installed, then the Release build
+# in build/ (tests and benchmarks in) of the targets named (all when none), quietly:
+# release_build [TARGETS...]
+release_build() {
+  install_deps --tests
+  configure build -DCMAKE_BUILD_TYPE=Release -DTP_BUILD_TESTS=ON -DTP_BUILD_BENCH=ON
   build build "$@" >/dev/null
 }
 

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-release_build tabelul-periodic
+program_build
 exec build/tabelul-periodic

@@ -7,14 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-install_deps
+install_deps --tests
 jobs=$(nproc)
 fuzz_seconds=${TP_FUZZ_SECONDS:-60}
 
 step() { printf '\n=== %s\n' "$*"; }
 
 step "Release build and the whole suite"
-configure build -DCMAKE_BUILD_TYPE=Release
+configure build -DCMAKE_BUILD_TYPE=Release -DTP_BUILD_TESTS=ON -DTP_BUILD_BENCH=ON
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 

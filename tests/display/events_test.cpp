@@ -4,6 +4,7 @@
 #include "display/events_sdl.h"
 #include "display/graph.h"
 #include "display/input.h"
+#include "display/sdl_library.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,11 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class Recorder : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override { display::input::Reset(); }
+  void SetUp() override {
+    display::input::Reset();
+    std::string why;
+    ASSERT_TRUE(display::libsdl.Load(why)) << why;  // the focus reads SDL's modifier state
+  }
   void TearDown() override { display::input::Reset(); }
 };
 
@@ -226,6 +231,46 @@ INSTANTIATE_TEST_SUITE_P(
              Join({Button(true, SDL_BUTTON_LEFT, 0, 0, 30, 40, SDL_TOUCH_MOUSEID),
                    Button(false, SDL_BUTTON_LEFT, 0, 0, 30, 40, SDL_TOUCH_MOUSEID)}),
              {}, {1, 0}, 30, 40}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// On a Wayland output with a scale SDL counts in logical units, `density` device pixels each, and
+// the picture is placed in device pixels: a position stands for the device pixel at its unit's centre.
+struct DensityCase {
+  const char* name;
+  double scale, density;
+  int width, height;  // the window, in SDL's units
+  int x, y;           // a motion there
+  int pageX, pageY;   // the page pixel it lands on
+};
+
+void PrintTo(const DensityCase& c, std::ostream* out) { *out << c.name; }
+
+class RecorderAtDensity : public ::testing::TestWithParam<DensityCase> {
+ protected:
+  void SetUp() override { display::input::Reset(); }
+  void TearDown() override { display::input::Reset(); }
+};
+
+TEST_P(RecorderAtDensity, MotionsLandOnThePagePixelDrawnThere) {
+  const DensityCase& c = GetParam();
+  display::events::Recorder recorder;
+  recorder.Place(c.scale, c.width, c.height, c.density);
+  recorder.Take(Motion(c.x, c.y).sdl);
+  recorder.Settle();
+  EXPECT_EQ(GetMouseX(), c.pageX);
+  EXPECT_EQ(GetMouseY(), c.pageY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, RecorderAtDensity,
+    ::testing::Values(
+        // 1280 x 960 device pixels: the page pixel under each logical point.
+        DensityCase{"Scale2", 2, 2, 640, 480, 272, 177, 272, 177},
+        // 2000 x 1400 pixels: the picture at scale 2, centred 360 and 220 pixels in.
+        DensityCase{"Scale2InALargerWindow", 2, 2, 1000, 700, 190, 115, 10, 5},
+        // 1200 x 900 pixels: the picture at 1.875, the largest step that fits; the point (300, 225) is
+        // pixel (601, 451), in page column 321 (pixels 601 to 602) and row 241.
+        DensityCase{"Scale2InASmallerWindow", 2, 2, 600, 450, 300, 225, 321, 241}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

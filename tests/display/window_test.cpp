@@ -202,6 +202,22 @@ TEST(WindowExit, ExitWithTheWindowOpenClosesItAndEnds) {
       ::testing::ExitedWithCode(7), "");
 }
 
+// SDL's quit event is its only word for a lost display (its signal handlers and its quit on the last
+// window's close are off): the program ends at once, with one line and status 1.
+TEST(WindowLost, SdlsQuitEndsTheProgramWithOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  EXPECT_EXIT(
+      {
+        InitGraph(3, 4, "lost");
+        SDL_Event quit = Quit();
+        display::window::Produce([&] { SDL_PushEvent(&quit); }, kDeadline);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "^tabelul-periodic: lost the connection to the display \\(SDL's dummy driver\\)\n$");
+}
+
 // --- Presents ----------------------------------------------------------------------------------------
 
 class PresentPath : public WindowTest, public ::testing::WithParamInterface<bool> {};
@@ -248,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Events, RepaintEvent,
                          ::testing::Values(SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED,
                                            SDL_WINDOWEVENT_SIZE_CHANGED));
 
-// A close request is a key; neither it nor SDL's quit event closes the window.
+// A close request is a key; it does not close the window.
 struct StayOpenCase {
   const char* name;
   SDL_Event event;
@@ -271,8 +287,7 @@ TEST_P(StaysOpen, AfterTheEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, StaysOpen,
-                         ::testing::Values(StayOpenCase{"CloseRequest", Window(SDL_WINDOWEVENT_CLOSE), {0, 107}},
-                                           StayOpenCase{"Quit", Quit(), {}}),
+                         ::testing::Values(StayOpenCase{"CloseRequest", Window(SDL_WINDOWEVENT_CLOSE), {0, 107}}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // --- Any window size ----------------------------------------------------------------------------------

@@ -618,6 +618,17 @@ TEST(EndToEndFailure, OnlyAWaylandDisplayNamedGivesOneLineNamingIt) {
   EXPECT_NE(err.find("Wayland display wayland-9"), std::string::npos) << err;
 }
 
+// Where SDL is to serve the window (a Wayland display named, no X one) but is not installed: one line
+// that names it. As root, in a mount namespace of its own where SDL's library is an empty file.
+TEST(EndToEndFailure, WithoutSdlOneLineNamesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding a library needs root";
+  const std::string err = ExpectFailsToOpen(
+      "env -u DISPLAY WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/tmp unshare --mount sh -c '"
+      "for f in $(ldconfig -p | sed -n \"s/.*libSDL2-2.0.so.0 .*=> //p\"); do mount --bind /dev/null $f || exit 9; done; "
+      "exec \"$@\"' sh");
+  EXPECT_EQ(err, "tabelul-periodic: cannot open the window: SDL2 is not installed (libSDL2-2.0.so.0)\n");
+}
+
 // --- Rest and HiDPI ------------------------------------------------------------------------------
 
 // CPU time of a process in seconds.

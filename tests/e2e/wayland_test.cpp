@@ -4,9 +4,16 @@
 #include "tests/e2e/xsession.h"
 
 #include "display/core.h"
+#include "display/present.h"
+#include "display/record.h"
+#include "display/text.h"
+#include "screens/tabel.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/screens/ecran.h"
 #include "tests/support/picture.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -32,13 +40,13 @@ namespace fs = std::filesystem;
 const auto kShort = Seconds(10);
 
 // The program floats at the size it asks for, so its picture is the whole content of its window; no
-// borders around it to crop.
+// borders around it to crop. The output is named apart.
 constexpr const char* kSwayConfig =
     "xwayland disable\n"
-    "output HEADLESS-1 resolution 1024x768\n"
     "default_border none\n"
     "default_floating_border none\n"
     "for_window [app_id=\"tabelul-periodic\"] floating enable\n";
+constexpr const char* kOutputAtScale1 = "output HEADLESS-1 resolution 1024x768\n";
 
 // The content of the program's window in sway's tree (get_tree, on stdin): "x y width height".
 constexpr const char* kFindWindow =
@@ -62,7 +70,7 @@ std::string ReadAll(const std::string& path) {
 // sway headless in a runtime folder of its own, owned by the user it runs as.
 class SwaySession {
  public:
-  SwaySession() {
+  explicit SwaySession(const std::string& output = kOutputAtScale1) {
     uid_ = getuid(), gid_ = getgid();
     if (geteuid() == 0) {  // a compositor is no root's business: nobody runs it
       const passwd* nobody = getpwnam("nobody");
@@ -72,11 +80,13 @@ class SwaySession {
     char folder[] = "/tmp/tp-sway-XXXXXX";
     if (mkdtemp(folder) == nullptr) return;
     dir_ = folder;
-    std::ofstream(dir_ + "/config") << kSwayConfig;
-    // A copy the user can run, wherever the build lies.
+    std::ofstream(dir_ + "/config") << kSwayConfig << output;
+    // Copies the user can run, wherever the build lies.
     fs::copy_file(ProgramPath(), dir_ + "/tabelul-periodic");
+    fs::copy_file(TP_WINPUT_PATH, dir_ + "/winput");
     chmod((dir_ + "/config").c_str(), 0644);
     chmod((dir_ + "/tabelul-periodic").c_str(), 0755);
+    chmod((dir_ + "/winput").c_str(), 0755);
     if (chown(dir_.c_str(), uid_, gid_) != 0) return;
     pid_ = Spawn({"sway", "-c", dir_ + "/config"}, {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1"},
                  dir_ + "/sway.log");
@@ -91,9 +101,12 @@ class SwaySession {
   }
 
   ~SwaySession() {
-    Kill(pid_);
+    End();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
+
+  // The compositor goes away at once, as in a crash.
+  void End() { Kill(pid_); }
 
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
@@ -101,6 +114,7 @@ class SwaySession {
   bool Ready() const { return ready_; }
   std::string Log() const { return dir_.empty() ? "no runtime folder" : ReadAll(dir_ + "/sway.log"); }
   std::string ProgramCopy() const { return dir_ + "/tabelul-periodic"; }
+  std::string InputCopy() const { return dir_ + "/winput"; }
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
 
   // Starts a command as the session's user, in its environment with these variables added, stdout
@@ -192,19 +206,19 @@ std::string TableMismatch(const Image& shot) {
   return "";
 }
 
-// How the program is started, and what it must then do: show its window with the table (and end
-// with status 0 when sway closes it), or end with status 1 and one line that says why.
+// How the program is started: in each case it shows its window with the table, says nothing on
+// stderr, and ends with status 0 when sway closes it (a close request, not SDL's quit) or a key is
+// typed.
 struct WaylandCase {
   const char* name;
   std::vector<std::string> env;
-  bool window;
-  const char* why;  // what the line must say, when no window
+  bool endByKey = false;
   friend void PrintTo(const WaylandCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WaylandOnly : public ::testing::TestWithParam<WaylandCase> {};
 
-TEST_P(WaylandOnly, AWindowWithTheTableOrOneLineThatSaysWhy) {
+TEST_P(WaylandOnly, AWindowWithTheTableThatEndsWithStatus0) {
   const WaylandCase& c = GetParam();
   SwaySession sway;
   ASSERT_TRUE(sway.Ready()) << "sway did not start: " << sway.Log();
@@ -212,17 +226,6 @@ TEST_P(WaylandOnly, AWindowWithTheTableOrOneLineThatSaysWhy) {
   pid_t pid = sway.Spawn({sway.ProgramCopy()}, c.env, err);
   ASSERT_GT(pid, 0);
   std::optional<int> status;
-  if (!c.window) {
-    status = WaitChild(pid, kShort);
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    const std::string said = ReadAll(err);
-    EXPECT_EQ(*status, 1) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(said.rfind("tabelul-periodic: cannot open the window: ", 0), 0u) << said;
-    EXPECT_TRUE(said.find(c.why) != std::string::npos) << "not naming " << c.why << ": " << said;
-    EXPECT_EQ(said.find(": \n"), std::string::npos) << "an empty reason: " << said;
-    return;
-  }
   std::optional<Box> box;
   WaitFor([&] { return (box = WindowBox(sway)).has_value() || (status = WaitChild(pid, Seconds(0))).has_value(); },
           kShort);
@@ -233,22 +236,112 @@ TEST_P(WaylandOnly, AWindowWithTheTableOrOneLineThatSaysWhy) {
       const auto shot = Grab(sway, *box);
       return shot && (mismatch = TableMismatch(*shot)).empty();
     }, kShort)) << "the window does not show the table: " << mismatch;
-    // A request to close the window is a key for the program: it ends normally.
-    EXPECT_EQ(sway.Run("swaymsg '[app_id=\"tabelul-periodic\"] kill'").status, 0);
-    status = WaitChild(pid, kShort);
+    if (c.endByKey) {  // q, typed again until the program's keyboard has come
+      WaitFor([&] {
+        sway.Run(sway.InputCopy() + " 1024 768 keyboard sleep 100 key " + std::to_string(KEY_Q));
+        return (status = WaitChild(pid, Seconds(1))).has_value();
+      }, kShort);
+    } else {  // a request to close the window is a key for the program: it ends normally
+      EXPECT_EQ(sway.Run("swaymsg '[app_id=\"tabelul-periodic\"] kill'").status, 0);
+      status = WaitChild(pid, kShort);
+    }
     EXPECT_EQ(status, std::optional<int>(0)) << ReadAll(err);
+    EXPECT_EQ(ReadAll(err), "");
   }
   if (!status) Kill(pid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, WaylandOnly,
-    ::testing::Values(WaylandCase{"DriverChosenByTheProgram", {}, true, ""},
-                      WaylandCase{"DriverNamedWayland", {"SDL_VIDEODRIVER=wayland"}, true, ""},
-                      // The user forbids the surface SDL's Wayland driver would make: no window, but a reason.
-                      WaylandCase{"SurfaceForbidden", {"SDL_FRAMEBUFFER_ACCELERATION=0"}, false,
-                                  "SDL_FRAMEBUFFER_ACCELERATION=0"}),
+    ::testing::Values(WaylandCase{"DriverChosenByTheProgram", {}},
+                      WaylandCase{"DriverNamedWayland", {"SDL_VIDEODRIVER=wayland"}, true},
+                      // The hint forbids SDL's window surface, which the program does not use there.
+                      WaylandCase{"SurfaceForbidden", {"SDL_FRAMEBUFFER_ACCELERATION=0"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// --- At the output's scale ---------------------------------------------------------------------------
+
+// What the program draws at scale 2, replayed here from the same calls (display/record.h): the
+// picture in device pixels, as 0xRRGGBB.
+Image ReplayAtScale2(const std::function<void()>& draw) {
+  ecran::UitaTotul();
+  InitGraph(Stare.Driver, Stare.Mod, "TEST");
+  draw();
+  display::record::Recording recording;
+  display::record::CopyOf(0, recording);
+  const display::present::PictureSize size = display::present::SizeAt(2);
+  std::vector<uint8_t> indices(static_cast<size_t>(size.width) * size.height);
+  static display::text::Typefaces faces;
+  display::record::Replay(recording, display::PagePixels(0), display::Canvas{indices.data(), size.width, size.height},
+                          faces);
+  CloseGraph();
+  ecran::UitaTotul();
+  Image image{size.width, size.height, std::vector<uint32_t>(indices.size())};
+  for (size_t i = 0; i < indices.size(); ++i) image.pixels[i] = display::kPalette[indices[i]];
+  return image;
+}
+
+// The first pixel of rows [top, bottom) where the shot differs from the expected picture; empty when none.
+std::string Mismatch(const Image& shot, const Image& expected, int top, int bottom) {
+  if (shot.width != expected.width || shot.height != expected.height) {
+    return "size " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+  }
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) != expected.At(x, y)) return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  return "";
+}
+
+// On an output at scale 2 the picture is drawn at 1280 x 960 device pixels, the same picture as on X
+// at 192 dpi (no doubled pixels); a real click on FE as drawn opens iron; nothing is said on stderr,
+// a keyboard on the seat included (its keymap makes the program's keyboard set up key composing);
+// and when the compositor goes, the program ends with status 1 and one line that says so.
+TEST(WaylandAtScale2, SharpPictureClicksWhereDrawnAndTheCompositorsEndEndsIt) {
+  const Image table = ReplayAtScale2([] { DeseneazaTabelul(); });
+  const Image iron = ReplayAtScale2([] { ecran::DeseneazaElementul(26); });
+  // 1920 x 1440 device pixels: 960 x 720 logical, the layout the virtual pointer spans.
+  SwaySession sway("output HEADLESS-1 resolution 1920x1440 scale 2\n");
+  ASSERT_TRUE(sway.Ready()) << "sway did not start: " << sway.Log();
+  const std::string err = sway.File("program.err");
+  pid_t pid = sway.Spawn({sway.ProgramCopy()}, {}, err);
+  ASSERT_GT(pid, 0);
+  std::optional<Box> box;
+  ASSERT_TRUE(WaitFor([&] { return (box = WindowBox(sway)).has_value(); }, kShort)) << ReadAll(err);
+  EXPECT_EQ(box->width, 640);  // logical units
+  EXPECT_EQ(box->height, 480);
+  std::string mismatch = "no picture";
+  EXPECT_TRUE(WaitFor([&] {
+    const auto shot = Grab(sway, *box);
+    return shot && (mismatch = Mismatch(*shot, table, 0, table.height)).empty();
+  }, kShort)) << "the table at scale 2 differs from its replay: " << mismatch;
+
+  // FE's page pixel (x, y) is the logical point (x, y) of the window at scale 2. The first motion
+  // gives the seat its pointer, which the program takes before the second one enters its window.
+  const auto [fx, fy] = CellCentre(62);
+  const std::string at = std::to_string(box->x + fx) + " " + std::to_string(box->y + fy);
+  const std::string click = sway.InputCopy() + " 960 720 move " + at + " sleep 200 move " + at +
+                            " press left sleep 50 release left";
+  // The static rows of the element screen, above and below the atom model.
+  const auto showsIron = [&] {
+    const auto shot = Grab(sway, *box);
+    return shot && (mismatch = Mismatch(*shot, iron, 0, 90) + Mismatch(*shot, iron, 800, 960)).empty();
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    EXPECT_EQ(sway.Run(click).status, 0) << "the virtual pointer failed";
+    return WaitFor(showsIron, Seconds(2));
+  }, kShort)) << "a click on FE as drawn did not open iron: " << mismatch;
+  // The program takes the keyboard the seat now has, with its keymap, while it stays.
+  EXPECT_EQ(sway.Run(sway.InputCopy() + " 960 720 keyboard sleep 500").status, 0) << "the virtual keyboard failed";
+  EXPECT_EQ(ReadAll(err), "");
+
+  sway.End();
+  const std::optional<int> status = WaitChild(pid, kShort);
+  EXPECT_EQ(status, std::optional<int>(1)) << "the program did not end with the compositor";
+  EXPECT_EQ(ReadAll(err), "tabelul-periodic: lost the connection to the Wayland compositor\n");
+  if (!status) Kill(pid);
+}
 
 }  // namespace
 }  // namespace e2e

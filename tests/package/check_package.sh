@@ -37,7 +37,9 @@ contents=$(cd "$work/root" && find . ! -type d | sed 's|^\./||' | sort)
 differences=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$contents")) ||
   fail $'the package does not hold the expected files (< missing, > unexpected):\n'"$differences"
 bash tests/install/check_files.sh "$work/root/usr" "$id"
-grep -q '^Depends: .*libsdl2' <(dpkg-deb -f "$deb") || fail "Depends lacks the libraries the program links"
+# SDL is loaded by the program, never linked: the package names it itself.
+! readelf -d "$work/root/usr/bin/tabelul-periodic" | grep -q 'NEEDED.*SDL' || fail "the program links SDL"
+grep -q '^Recommends: .*libsdl2-2.0-0' <(dpkg-deb -f "$deb") || fail "Recommends lacks SDL, which serves Wayland"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package check: SKIPPED installing, running and purging the package: that needs root"
