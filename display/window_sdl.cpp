@@ -195,12 +195,15 @@ int FilterEvent(void*, SDL_Event* event) {
     if (x.type == DestroyNotify && x.xdestroywindow.window == xWindow.load(std::memory_order_relaxed)) LostWindow();
     const bool ofKey = x.type == KeyPress || x.type == KeyRelease;
     if (ofKey) {
-      const bool judged = access::HearsKeys();
-      keyJudged.store(judged, std::memory_order_relaxed);
+      bool judged = access::HearsKeys();
       if (judged) {
         const access::KeyStroke stroke = StrokeOf(x.xkey);
         access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
+      } else {
+        // A screen reader that left still owns the keys it took until they come up.
+        judged = access::Keys().Unjudged(static_cast<uint16_t>(x.xkey.keycode), x.type == KeyPress);
       }
+      keyJudged.store(judged, std::memory_order_relaxed);
     }
     const bool silent = SilentRelease(x);
     const bool ofJudgedKey = ofKey && keyJudged.load(std::memory_order_relaxed);
