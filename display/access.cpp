@@ -88,6 +88,17 @@ std::string ElementTextDescription(std::string_view text) {
   return "";
 }
 
+std::string LabelText(std::string_view text) {
+  std::string meaning = ElementTextDescription(text);
+  std::string said = cp1252::ToUtf8(text);
+  if (meaning.empty()) return said;
+  // Said once: "1S2+2S2, configurația electronică", not the configuration twice.
+  const size_t last = text.find_last_not_of(' ');
+  const std::string_view shown = text.substr(0, last + 1);
+  if (meaning.ends_with(" " + std::string(shown))) meaning.resize(meaning.size() - shown.size() - 1);
+  return said + ", " + meaning;
+}
+
 bool NamesABus(const char* address) {
   return address != nullptr && *address != '\0' && std::strcmp(address, kNoSessionBus) != 0;
 }

@@ -59,6 +59,15 @@ std::string CellDescription(const DescribedCell& cell);
 // electronică 1S2+2S2+...". Empty for the texts that say what they are.
 std::string ElementTextDescription(std::string_view text);
 
+// What a label of the element screen says, UTF-8: its text as drawn and, where it is cryptic, what it
+// means after a comma ("  26 +, 26 de protoni"). Screen readers speak names and texts, not always
+// descriptions.
+std::string LabelText(std::string_view text);
+
+// Where the element screen's way back ("Înapoi la tabel") is, for a screen reader's click: the top
+// left corner, where neither screen draws anything and a click on the table selects no cell.
+inline constexpr Box kBackBox{0, 0, 21, 31};
+
 // The session bus address that stands for "no bus": set when the user's session has none, so that
 // libdbus (in SDL) does not launch one, and read by the bridge as "do not ask".
 inline constexpr char kNoSessionBus[] = "unix:path=/nonexistent";

@@ -119,6 +119,7 @@ bool DesktopAsks() {
 
 #define TP_ATK_CALLS(X)                                                                                       \
   X(g_main_context_default) X(g_main_loop_new) X(g_main_loop_run) X(g_main_loop_quit) X(g_idle_source_new)   \
+  X(g_timeout_source_new)                                                                                     \
   X(g_source_set_callback) X(g_source_attach) X(g_source_unref) X(g_strdup) X(g_free)                        \
   X(g_log_set_default_handler) X(g_type_register_static) X(g_type_add_interface_static)                      \
   X(g_type_class_peek_parent) X(g_type_class_ref) X(g_type_default_interface_ref) X(g_type_from_name)        \
@@ -181,7 +182,39 @@ struct Item {
   std::string text;  // Windows-1252, the label's text as drawn (empty for controls)
   Box box{0, 0, -1, -1};
   DescribedCell cell;  // the cell of a button of the table
+  std::u32string said;  // a text's characters as its AtkText gives them: as drawn, and what it means
 };
+
+// The characters of a UTF-8 text of ours (well formed: made by cp1252::ToUtf8 and literals).
+std::u32string Characters(std::string_view utf8) {
+  std::u32string characters;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    characters.push_back(code);
+    i += length;
+  }
+  return characters;
+}
+
+std::string Utf8Of(std::u32string_view characters) {
+  std::string utf8;
+  for (const char32_t c : characters) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | c >> 6);
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | c >> 12);
+      utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
 
 struct Tree {
   GType nodeType = 0;
@@ -237,6 +270,7 @@ struct Bridge {
     std::map<guint, KeyListener> keyListeners;
     std::set<uint16_t> downForListeners;  // keys whose press the listeners heard, until released
     bool shownActive = false;        // what the frame last told of the window's activation
+    AtkObject* deferred = nullptr;   // a cell that takes the focus once the screen reader saw a press
     bool loaded = false;             // the libraries, types and objects exist (once per process)
     bool built = false;              // atk-bridge is up (once per process)
   } loop;
@@ -261,6 +295,18 @@ struct Bridge {
   std::atomic<bool> hearing{false};            // key listeners are there and the loop serves them
   std::atomic<bool> closed{false};             // stopped: the loop touches none of the program's state
   std::atomic<uint64_t> asking{0};             // written by the loop: the key its listeners hear now
+
+  // The latest mouse press: the recording thread writes (the window's, or the loop's actions), the
+  // loop reads.
+  struct {
+    std::mutex lock;
+    bool any = false;                // under lock
+    KeyHold::Clock::time_point when; // under lock
+    int x = 0;                       // under lock: where, on the page
+    int y = 0;                       // under lock
+    bool seen = false;               // under lock: a screen reader asked what is at a point since
+  } press;
+  std::atomic<bool> elementShown{false};  // the frame holds an element screen (for the press watch)
 
   // Keys on their way to the listeners: the window thread queues, the loop takes, the keeper watches.
   struct {
@@ -380,6 +426,9 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   return states;
 }
 
+// Every text of ours is Romanian: a screen reader speaks them with its Romanian voice.
+const gchar* Locale(AtkObject*) { return "ro_RO.UTF-8"; }
+
 void NodeClassInit(gpointer klass, gpointer) {
   auto* atk = static_cast<AtkObjectClass*>(klass);
   tree.nodeParent = static_cast<AtkObjectClass*>(g.g_type_class_peek_parent(klass));
@@ -387,6 +436,7 @@ void NodeClassInit(gpointer klass, gpointer) {
   atk->ref_child = RefChild;
   atk->get_index_in_parent = IndexInParent;
   atk->ref_state_set = RefStateSet;
+  atk->get_object_locale = Locale;
 }
 
 // AtkComponent: boxes of the page, through the window's scale, offset and position.
@@ -412,7 +462,20 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 
 // The deepest object at a point, for the frame and a panel: an item of the shown screen (the first
 // whose box holds it: cells share their borders), else the panel.
+gboolean FocusDeferred(gpointer);
+
 AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+  {
+    // A screen reader handling a press asks this (Orca: to take a focused object there as clicked).
+    std::lock_guard lock(bridge.press.lock);
+    bridge.press.seen = true;
+  }
+  if (bridge.loop.deferred != nullptr) {
+    GSource* source = g.g_idle_source_new();
+    g.g_source_set_callback(source, FocusDeferred, nullptr, nullptr);
+    g.g_source_attach(source, g.g_main_context_default());
+    g.g_source_unref(source);
+  }
   const Kind kind = AsNode(component)->kind;
   const Screenful* screen = kind == Kind::kFrame ? shown : ScreenOf(component);
   if ((kind != Kind::kFrame && kind != Kind::kPanel) || screen == nullptr || screen != shown) return nullptr;
@@ -421,9 +484,12 @@ AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coor
     const Extents e = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
     return x >= e.x && x < e.x + e.width && y >= e.y && y < e.y + e.height;
   };
+  // The element screen's heading shares the name line's box: what is drawn there is said first.
   AtkObject* found = nullptr;
-  for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
-    if (holds(screen->items[i].box)) found = screen->children[i];
+  for (const bool heading : {false, true}) {
+    for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
+      if ((screen->items[i].kind == Kind::kHeading) == heading && holds(screen->items[i].box)) found = screen->children[i];
+    }
   }
   if (found == nullptr && holds(Box{0, 0, kWidth - 1, kHeight - 1})) found = screen->panel;
   return found != nullptr ? AsAtk((g.g_object_ref)(found)) : nullptr;
@@ -446,8 +512,11 @@ gboolean DoAction(AtkAction* action, gint i) {
     input::RecordMouse(x, y, 1);
     input::RecordMouse(x, y, 0);
   } else {
-    input::RecordMouse(kWidth / 2, kHeight / 2, 2);
-    input::RecordMouse(kWidth / 2, kHeight / 2, 0);
+    // A right click where the way back is: harmless on the table should it come late.
+    const auto x = static_cast<uint16_t>((kBackBox.left + kBackBox.right) / 2);
+    const auto y = static_cast<uint16_t>((kBackBox.top + kBackBox.bottom) / 2);
+    input::RecordMouse(x, y, 2);
+    input::RecordMouse(x, y, 0);
   }
   return TRUE;
 }
@@ -468,21 +537,21 @@ void ActionInit(gpointer iface, gpointer) {
   action->get_description = ActionDescription;
 }
 
-// AtkText: the label's text as drawn; one byte of the code page is one character.
+// AtkText: the label's text as drawn, then what a cryptic one means (flat review reads texts).
 
-const std::string& TextOf(AtkText* text) {
-  static const std::string none;
+const std::u32string& TextOf(AtkText* text) {
+  static const std::u32string none;
   const Item* item = ItemOf(text);
-  return item != nullptr ? item->text : none;
+  return item != nullptr ? item->said : none;
 }
 
 gchar* GetText(AtkText* text, gint start, gint end) {
-  const std::string& bytes = TextOf(text);
-  const auto length = static_cast<gint>(bytes.size());
+  const std::u32string& characters = TextOf(text);
+  const auto length = static_cast<gint>(characters.size());
   if (end < 0 || end > length) end = length;
   if (start < 0) start = 0;
   if (start > end) start = end;
-  return (g.g_strdup)(cp1252::ToUtf8(std::string_view(bytes).substr(static_cast<size_t>(start),
+  return (g.g_strdup)(Utf8Of(std::u32string_view(characters).substr(static_cast<size_t>(start),
                                                                     static_cast<size_t>(end - start)))
                         .c_str());
 }
@@ -490,16 +559,16 @@ gchar* GetText(AtkText* text, gint start, gint end) {
 gint CharacterCount(AtkText* text) { return static_cast<gint>(TextOf(text).size()); }
 
 gunichar CharacterAt(AtkText* text, gint offset) {
-  const std::string& bytes = TextOf(text);
-  if (offset < 0 || offset >= static_cast<gint>(bytes.size())) return 0;
-  return cp1252::CodePoint(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]));
+  const std::u32string& characters = TextOf(text);
+  if (offset < 0 || offset >= static_cast<gint>(characters.size())) return 0;
+  return characters[static_cast<size_t>(offset)];
 }
 
 gint CaretOffset(AtkText*) { return -1; }
 
 // A character, a word (between spaces) or, for anything larger, the whole line.
 gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-  const std::string& bytes = TextOf(text);
+  const std::u32string& bytes = TextOf(text);
   const auto length = static_cast<gint>(bytes.size());
   gint from = 0;
   gint to = length;
@@ -529,11 +598,15 @@ gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start,
   return StringAt(text, offset, granularity, start, end);
 }
 
-// Each character an equal share of the line's box (the screens' texts are in one face and size).
+// Each character drawn an equal share of the line's box (the screens' texts are in one face and
+// size); the words that say what it means, the whole box.
 void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
                       AtkCoordType coordinates) {
   Box box{0, 0, -1, -1};
-  if (const Item* item = ItemOf(text); item != nullptr && offset >= 0 && offset < static_cast<gint>(item->text.size())) {
+  const Item* item = ItemOf(text);
+  if (item != nullptr && offset >= static_cast<gint>(item->text.size()) && offset < static_cast<gint>(item->said.size())) {
+    box = item->box;
+  } else if (item != nullptr && offset >= 0 && offset < static_cast<gint>(item->text.size())) {
     const int count = static_cast<int>(item->text.size());
     const int span = item->box.right - item->box.left + 1;
     box = Box{item->box.left + span * offset / count, item->box.top, item->box.left + span * (offset + 1) / count - 1,
@@ -680,12 +753,12 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
   std::vector<Item> items;
   if (description.screen == Screen::kTable) {
     for (const DescribedText& text : description.texts) {
-      items.push_back(Item{Kind::kHeading, text.text, text.box, {}});
       headingName = cp1252::ToUtf8(text.text);
+      items.push_back(Item{Kind::kHeading, text.text, text.box, {}, Characters(headingName)});
     }
-    for (const DescribedCell& cell : description.cells) items.push_back(Item{Kind::kCell, "", cell.box, cell});
+    for (const DescribedCell& cell : description.cells) items.push_back(Item{Kind::kCell, "", cell.box, cell, {}});
   } else if (description.screen == Screen::kElement) {
-    Item heading{Kind::kHeading, "", Box{0, 0, -1, -1}, {}};
+    Item heading{Kind::kHeading, "", Box{0, 0, -1, -1}, {}, {}};
     for (const DescribedCell& cell : tree.tableCells) {
       if (cell.z == description.z) heading.cell = cell;
     }
@@ -694,9 +767,12 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
     headingName = heading.cell.z != 0 ? CellName(heading.cell)
                                       : (description.texts.size() > 4 ? cp1252::ToUtf8(description.texts[4].text) : "");
     heading.text = cp1252::FromUtf8(headingName);
+    heading.said = Characters(headingName);
     items.push_back(heading);
-    for (const DescribedText& text : description.texts) items.push_back(Item{Kind::kLabel, text.text, text.box, {}});
-    items.push_back(Item{Kind::kBack, "", Box{0, 0, kWidth - 1, kHeight - 1}, {}});
+    for (const DescribedText& text : description.texts) {
+      items.push_back(Item{Kind::kLabel, text.text, text.box, {}, Characters(LabelText(text.text))});
+    }
+    items.push_back(Item{Kind::kBack, "", kBackBox, {}, {}});
   }
   return items;
 }
@@ -728,7 +804,7 @@ void Make(Screenful& screen, const ScreenDescription& description) {
                         "");
         break;
       default:
-        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text),
+        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, LabelText(item.text),
                         ElementTextDescription(item.text));
         break;
     }
@@ -764,8 +840,33 @@ AtkObject* FocusOf(const Screenful& screen, bool table) {
 // Changes what the frame holds, as GTK does when a window's content changes: the old screen's
 // panel is removed and the new one's added, and the focus goes to the new screen's main object, so
 // that a screen reader reads what opened.
+// How long a return by a click over the cell that takes the focus waits for the screen reader to
+// have handled the press, at most.
+constexpr unsigned kFocusWaitMs = 300;
+
+// Whether the latest press lies on this box, recently, and no screen reader has asked what is there
+// since: one that handles it after the focus came takes the focused object there for the clicked
+// one and says nothing (Orca 43).
+bool PressUnseenOn(const Box& box) {
+  std::lock_guard lock(bridge.press.lock);
+  return bridge.press.any && !bridge.press.seen &&
+         KeyHold::Clock::now() - bridge.press.when < std::chrono::seconds(1) && bridge.press.x >= box.left &&
+         bridge.press.x <= box.right && bridge.press.y >= box.top && bridge.press.y <= box.bottom;
+}
+
+gboolean FocusDeferred(gpointer) {
+  AtkObject* focus = bridge.loop.deferred;
+  bridge.loop.deferred = nullptr;
+  if (focus != nullptr && shown == &tableScreen && ScreenOf(focus) == &tableScreen) {
+    tree.focus = focus;
+    g.atk_object_notify_state_change(focus, ATK_STATE_FOCUSED, TRUE);
+  }
+  return G_SOURCE_REMOVE;
+}
+
 void Show(const ScreenDescription& description) {
   Screenful* before = shown;
+  bridge.loop.deferred = nullptr;
   if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
   tree.focus = nullptr;
   Screenful* next = nullptr;
@@ -793,9 +894,21 @@ void Show(const ScreenDescription& description) {
   shown = next;
   if (before != nullptr && before != next) g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, before->panel);
   if (next != nullptr && next != before) g.g_signal_emit_by_name(tree.frame, "children-changed::add", 0U, next->panel);
+  bridge.elementShown.store(next == &elementScreen, std::memory_order_release);
   if (next != nullptr) {
-    tree.focus = FocusOf(*next, next == &tableScreen);
-    if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+    AtkObject* focus = FocusOf(*next, next == &tableScreen);
+    const Item* item = focus != nullptr ? ItemOf(focus) : nullptr;
+    if (before == &elementScreen && next == &tableScreen && item != nullptr && PressUnseenOn(item->box)) {
+      // Back by a click on that very cell: its focus comes once the press was handled.
+      bridge.loop.deferred = focus;
+      GSource* source = g.g_timeout_source_new(kFocusWaitMs);
+      g.g_source_set_callback(source, FocusDeferred, nullptr, nullptr);
+      g.g_source_attach(source, g.g_main_context_default());
+      g.g_source_unref(source);
+    } else {
+      tree.focus = focus;
+      if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+    }
   }
   // The element screen left stays, not showing, until the next one is made: a screen reader that
   // still has it as its focus while it takes in the change (Orca, handling the very click that
@@ -1006,6 +1119,23 @@ void Serve(const std::string& caption) {
   bridge.life.doneSignal.notify_all();
 }
 
+// Every new mouse press (the recording thread): noted for the return's focus; a left press on the
+// way back, while a screen reader listens and the element screen is shown, counts as the right
+// click that goes back (as a screen reader's click there means it). Nothing changes otherwise.
+bool OnPress(uint16_t x, uint16_t y, uint16_t buttons) {
+  {
+    std::lock_guard lock(bridge.press.lock);
+    bridge.press.any = true;
+    bridge.press.when = KeyHold::Clock::now();
+    bridge.press.x = x;
+    bridge.press.y = y;
+    bridge.press.seen = false;
+  }
+  return (buttons & 1) != 0 && bridge.hearing.load(std::memory_order_acquire) &&
+         bridge.elementShown.load(std::memory_order_acquire) && x >= kBackBox.left && x <= kBackBox.right &&
+         y >= kBackBox.top && y <= kBackBox.bottom;
+}
+
 // The process ends without CloseGraph (or from another thread than the program's): the bridge stops
 // before anything static goes away. Registered after the window's own hook, so it runs first.
 void StopAtExit() { Stop(); }
@@ -1032,6 +1162,7 @@ void Start(std::string_view caption) {
     bridge.life.done = false;
   }
   bridge.closed.store(false, std::memory_order_release);
+  input::WatchPresses(OnPress);
   bridge.life.thread = std::thread([caption = cp1252::ToUtf8(caption)] { Serve(caption); });
 }
 
@@ -1086,6 +1217,7 @@ void JudgeKey(uint64_t number, const KeyStroke& stroke) {
 }
 
 void Stop() {
+  input::WatchPresses(nullptr);
   CloseKeys();
   bridge.closed.store(true, std::memory_order_release);
   std::thread& thread = bridge.life.thread;

@@ -274,4 +274,19 @@ TEST(AccessNames, CrypticTextsOfTheElementScreenAreDescribedInRomanian) {
   for (const auto& c : cases) EXPECT_EQ(display::access::ElementTextDescription(c.text), c.description) << c.text;
 }
 
+// What a label says: the text as drawn, then what it means, the configuration not twice.
+TEST(AccessNames, LabelsSayTheirTextThenWhatItMeans) {
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"  26 +", "  26 +, 26 de protoni"},
+      {"  30 N", "  30 N, 30 de neutroni"},
+      {"1S2+2S2+2P6", "1S2+2S2+2P6, configura\xC8\x9Bia electronic\xC4\x83"},
+      {"DESCOPERIT DIN VECHIME", "DESCOPERIT DIN VECHIME"},
+      {"DENSITATE LA 20\xB0" "C", "DENSITATE LA 20\xC2\xB0" "C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display::access::LabelText(c.text), c.said) << c.text;
+}
+
 }  // namespace

@@ -76,11 +76,28 @@ from=$(mark)
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
 check "the pointer over FE speaks FIER" hears "$from" '^FIER \(FE\)'
 
-# A click on FE opens its screen: Orca reads it, its nine texts in their order.
+# A click on FE opens its screen: Orca reads it, its nine texts in their order, the cryptic ones
+# with what they mean.
 from=$(mark)
 xdotool mousedown 1 sleep 0.08 mouseup 1
-check "a click on FE speaks the nine texts in order" hears "$from" '^landmark FIER \(FE\)$' \
-  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6 +26 \+ +30 N DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
+check "a click on FE speaks the nine texts in order, with what they mean" hears "$from" '^landmark FIER \(FE\)$' \
+  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6, configurația electronică +26 \+, 26 de protoni +30 N, 30 de neutroni DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
+
+# The way back where it is: flat review's top left is "Înapoi la tabel", and Orca's click on it
+# (KP_Divide) goes back to the table, which stays (a late click there opens nothing).
+from=$(mark)
+xdotool key Insert+KP_Home
+check "flat review's top left is the way back" hears "$from" 'Înapoi la tabel'
+from=$(mark)
+xdotool key KP_Divide
+check "KP_Divide on it goes back" hears "$from" '^FIER \(FE\) push button'
+from=$(mark)
+xdotool sleep 2
+check "and the table stays" bash -c "! /usr/bin/python3 '$ORCA_SPEECH' --from '$from' '$ORCA_LOG' | grep -m1 landmark"
+xdotool mousemove 0 0 sleep 0.3 mousemove $((fx + fw / 2)) $((fy + fh / 2))
+from=$(mark)
+xdotool click 1
+check "FE opens again" hears "$from" '^landmark FIER \(FE\)$'
 
 # A right click goes back: FIER is spoken again, soon (measured from the press, which the program
 # acts on; the 0.3 s budget is measured on a quiet machine, this only guards against a regression).
@@ -100,6 +117,24 @@ seconds() { awk -F: '{printf "%.6f", $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
 took=$(awk -v a="$(seconds "$start")" -v b="$(seconds "$spoken")" 'BEGIN {printf "%.3f", b - a}')
 echo "     the return was spoken $took s after the right button's press"
 check "the return is spoken within 1 s" awk -v t="$took" 'BEGIN {exit !(t >= 0 && t < 1.0)}'
+
+# A right click on the open element's own cell place, at a fast pace: the return is spoken every time.
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
+from=$(mark)
+xdotool click 1
+hears "$from" '^landmark FIER \(FE\)$' >/dev/null || true
+returns=0
+for round in $(seq 20); do
+  from=$(mark)
+  xdotool sleep 0.3 click 3
+  if hears "$from" '^FIER \(FE\) push button' >/dev/null; then returns=$((returns + 1)); fi
+  from=$(mark)
+  xdotool sleep 0.3 click 1
+  hears "$from" '^landmark FIER \(FE\)$' >/dev/null || true
+done
+check "20 returns by a right click on the open element's cell, 20 spoken" test "$returns" -eq 20
+echo "     spoken: $returns of 20"
+xdotool click 3
 
 # A plain letter still ends the program, with status 0.
 xdotool key q
