@@ -620,6 +620,15 @@ void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width,
   if (height != nullptr) *height = extents.height;
 }
 
+// A range's box: the line's (readers ask it of a whole text, or of an empty range at its end).
+void RangeExtents(AtkText* text, gint, gint, AtkCoordType coordinates, AtkTextRectangle* rectangle) {
+  const Item* item = ItemOf(text);
+  const Placement where = CurrentPlacement();
+  const Box box = item != nullptr ? item->box : Box{0, 0, -1, -1};
+  const Extents extents = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
+  if (rectangle != nullptr) *rectangle = AtkTextRectangle{extents.x, extents.y, extents.width, extents.height};
+}
+
 void TextInit(gpointer iface, gpointer) {
   auto* text = static_cast<AtkTextIface*>(iface);
   text->get_text = GetText;
@@ -629,6 +638,7 @@ void TextInit(gpointer iface, gpointer) {
   text->get_string_at_offset = StringAt;
   text->get_text_at_offset = TextAt;
   text->get_character_extents = CharacterExtents;
+  text->get_range_extents = RangeExtents;
 }
 
 // AtkUtil: the root, the toolkit's name, and the global event listeners through which the bridge
