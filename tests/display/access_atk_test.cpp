@@ -95,6 +95,28 @@ TEST_F(Bridge, StartStopStartHearsKeysEachTime) {
   EXPECT_EQ(ran, "yyyy");
 }
 
+// A listener that hangs on a key with ten keys behind it: the keys go through in their order once
+// its deadline has passed, and the listener, answering again, hears none of them afterwards (no
+// burst of keys the program has acted on), but the keys that come next.
+TEST_F(Bridge, AStalledListenerHearsNoBurstOfTheKeysBehind) {
+  std::string ran;
+  access::Start("TEST");
+  ASSERT_TRUE(WaitFor([] { return access::HearsKeys(); }));
+  const std::string before = Read(heard_);
+  Give('s', true, &ran);
+  for (char letter = 'a'; letter < 'k'; ++letter) Give(letter, true, &ran);
+  ASSERT_TRUE(WaitFor([] { return !access::Keys().Holding(); }));
+  EXPECT_EQ(ran, "sabcdefghij");
+  // Once the stalled call has returned, a new key is asked about again.
+  ASSERT_TRUE(WaitFor([&] {
+    Give('z', true, &ran);
+    return WaitFor([&] { return !access::Keys().Holding(); }) && Read(heard_).find("press z") != std::string::npos;
+  }));
+  const std::string heard = Read(heard_).substr(before.size());
+  EXPECT_EQ(heard.substr(0, heard.find("press z")), "press s\n") << heard;
+  access::Stop();
+}
+
 // The process ends while the bridge is busy (keys and activations from another thread, as the
 // window thread gives them): it ends cleanly, with no thread inside the bridge (under TSan, a race
 // would end it with TSan's status instead).
