@@ -194,6 +194,14 @@ std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now)
   return next;
 }
 
+void KeyHold::Discard() {
+  std::lock_guard guard(lock_);
+  held_.clear();
+  judged_.clear();
+  dropping_ = false;
+  holding_.store(running_, std::memory_order_release);
+}
+
 bool KeyHold::Pending(uint64_t key) const {
   std::lock_guard guard(lock_);
   const Judged* judged = Find(key);

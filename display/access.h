@@ -130,6 +130,10 @@ class KeyHold {
   // deadline, if any is held.
   std::optional<Clock::time_point> Expire(Clock::time_point now);
 
+  // Drops everything held, unrun (the window is closing: its input means nothing any more, and the
+  // closing thread must not run what belongs to the window thread).
+  void Discard();
+
   // Whether a key still waits for its verdict (a key let through is never worth asking about).
   bool Pending(uint64_t key) const;
 

@@ -1071,7 +1071,7 @@ void Keep() {
   }
 }
 
-// Lets every held key through and ends the keeper; keys go through unasked from now on.
+// Drops what is held (the window closes) and ends the keeper; keys go through unasked from now on.
 void CloseKeys() {
   std::thread ending;
   {
@@ -1083,7 +1083,7 @@ void CloseKeys() {
   bridge.hearing.store(false, std::memory_order_release);
   bridge.keys.signal.notify_all();
   if (ending.joinable()) ending.join();
-  bridge.hold.Expire(KeyHold::Clock::time_point::max());
+  bridge.hold.Discard();
 }
 
 // --- The thread --------------------------------------------------------------------------------------

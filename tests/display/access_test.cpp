@@ -234,6 +234,21 @@ TEST(AccessKeyHold, AStalledListenerCostsOneDeadlineForTheKeysBehindIt) {
   EXPECT_EQ(ran, "ABCDEFGHIJK");
 }
 
+// The window closing: what is held is dropped, not run on the closing thread; input after it runs.
+TEST(AccessKeyHold, DiscardDropsWhatIsHeld) {
+  display::access::KeyHold hold(std::chrono::milliseconds(1000));
+  std::string ran;
+  const uint64_t key = hold.Key(10, true, display::access::KeyHold::Clock::time_point{});
+  hold.Input(true, [&] { ran += 'K'; });
+  hold.Input(false, [&] { ran += 'm'; });
+  hold.Discard();
+  EXPECT_FALSE(hold.Holding());
+  EXPECT_FALSE(hold.Pending(key));
+  hold.Verdict(key, false);
+  hold.Input(false, [&] { ran += 'n'; });
+  EXPECT_EQ(ran, "n");
+}
+
 TEST(AccessKeyHold, ExpireNamesTheNextDeadline) {
   using Clock = display::access::KeyHold::Clock;
   display::access::KeyHold hold(std::chrono::milliseconds(500));
