@@ -1101,6 +1101,10 @@ gboolean QuitLoop(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// The process ends without CloseGraph (or from another thread than the program's): the bridge stops
+// before anything static goes away. Registered after the window's own hook, so it runs first.
+void StopAtExit() { Stop(); }
+
 // Sets up the objects and the bridge once per process; false when there is no accessibility bus.
 bool Build(const std::string& caption) {
   Bridge::OfTheLoop& own = bridge.loop;
@@ -1120,6 +1124,9 @@ bool Build(const std::string& caption) {
     SayOnce("the accessibility bus cannot be reached; going on without it");
     return false;
   }
+  // atk-bridge has its own exit hook (it removes its socket, reading what this thread wrote): the
+  // bridge stops before it, as it does before the window's.
+  std::atexit(StopAtExit);
   own.built = true;
   return true;
 }
@@ -1166,9 +1173,7 @@ bool OnPress(uint16_t x, uint16_t y, uint16_t buttons) {
          y >= kBackBox.top && y <= kBackBox.bottom;
 }
 
-// The process ends without CloseGraph (or from another thread than the program's): the bridge stops
-// before anything static goes away. Registered after the window's own hook, so it runs first.
-void StopAtExit() { Stop(); }
+
 
 }  // namespace
 
