@@ -295,7 +295,6 @@ struct Bridge {
   std::atomic<bool> hearing{false};            // key listeners are there and the loop serves them
   std::atomic<bool> closed{false};             // stopped: the loop touches none of the program's state
   std::atomic<uint64_t> asking{0};             // written by the loop: the key its listeners hear now
-  std::atomic<int64_t> quietUntil{0};          // written by the loop: keys go unasked until then (ticks)
 
   // The latest mouse press: the recording thread writes (the window's, or the loop's actions), the
   // loop reads.
@@ -970,23 +969,15 @@ gboolean Announce(gpointer) {
 //
 // A listener that does not answer holds up the loop (atk-bridge waits on D-Bus inside the call), so
 // it costs one deadline: the keys behind the overdue one go with it (KeyHold::Expire), the keys that
-// come while the call still hangs, or soon after a slow answer (Quiet), go through at once, and none
-// of them is asked about afterwards, so a screen reader that recovers hears no burst of keys the
-// program has already acted on. Only a release whose press the listeners heard is still told (not
-// judged), so that they do not think the key is down for ever.
+// come while the call still hangs go through at once, and none of them is asked about afterwards, so
+// a screen reader that recovers hears no burst of keys the program has already acted on. Only a
+// release whose press the listeners heard is still told (not judged), so that they do not think the
+// key is down for ever. (at-spi2-registryd answers for a listener that hangs after half a second:
+// a key asked meanwhile still reaches it late; keys are not left unasked on a slow answer, since a
+// screen reader that is merely busy would then lose its keys to the program.)
 
 // How many keys may wait to be asked about; beyond that a key goes through unasked.
 constexpr size_t kAskedBound = 32;
-// The registry answers for a listener that hangs after half a second (at-spi2-registryd): an answer
-// that slow means the screen reader hangs, and keys then go through unasked for a while, so that
-// it finds no pile of them when it recovers; the first key after that asks again.
-constexpr auto kSlowAnswer = std::chrono::milliseconds(450);
-constexpr auto kQuietAfterSlow = std::chrono::seconds(2);
-
-// Whether keys go through unasked now: the listeners hang (any thread).
-bool Quiet() {
-  return KeyHold::Clock::now().time_since_epoch().count() < bridge.quietUntil.load(std::memory_order_acquire);
-}
 
 // Whether the listeners hang on a key already let through (any thread).
 bool Stalled() {
@@ -1030,19 +1021,10 @@ gboolean JudgeKeys(gpointer) {
     bridge.keys.asked.pop_front();
     more = !bridge.keys.asked.empty();
   }
-  if (Quiet()) {
-    bridge.hold.Verdict(next.number, false);
-    if (!next.stroke.press && bridge.loop.downForListeners.contains(next.stroke.keycode)) CallListeners(next.stroke);
-  } else if (bridge.hold.Pending(next.number)) {
+  if (bridge.hold.Pending(next.number)) {
     bridge.asking.store(next.number, std::memory_order_release);
-    const KeyHold::Clock::time_point asked = KeyHold::Clock::now();
     const bool consumed = CallListeners(next.stroke);
-    const KeyHold::Clock::time_point answered = KeyHold::Clock::now();
     bridge.asking.store(0, std::memory_order_release);
-    // A slow answer is the registry giving up on a listener that hangs: leave it alone a while.
-    const KeyHold::Clock::time_point quietUntil = answered - asked >= kSlowAnswer ? answered + kQuietAfterSlow
-                                                                                   : KeyHold::Clock::time_point{};
-    bridge.quietUntil.store(quietUntil.time_since_epoch().count(), std::memory_order_release);
     bridge.hold.Verdict(next.number, consumed);
   } else if (!next.stroke.press && bridge.loop.downForListeners.contains(next.stroke.keycode)) {
     CallListeners(next.stroke);  // settled already: told, not judged
@@ -1243,7 +1225,7 @@ void JudgeKey(uint64_t number, const KeyStroke& stroke) {
   }
   // Stopped, too many waiting, or the listeners hang: this one goes now (still queued, so that a
   // release reaches listeners that heard its press).
-  if (!queued || Stalled() || Quiet()) bridge.hold.Verdict(number, false);
+  if (!queued || Stalled()) bridge.hold.Verdict(number, false);
   if (!queued) return;
   bridge.keys.signal.notify_all();
   std::lock_guard lock(bridge.gate.lock);

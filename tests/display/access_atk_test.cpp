@@ -96,8 +96,8 @@ TEST_F(Bridge, StartStopStartHearsKeysEachTime) {
 }
 
 // A listener that hangs on a key with ten keys behind it: the keys go through in their order once
-// its deadline has passed, and the listener, answering again, hears none of them afterwards (no
-// burst of keys the program has acted on), but the keys that come next.
+// its deadline has passed, and the listener, answering again, hears none of those let through by
+// the deadline (no burst of keys the program has acted on), but the keys that come next.
 TEST_F(Bridge, AStalledListenerHearsNoBurstOfTheKeysBehind) {
   std::string ran;
   access::Start("TEST");
@@ -112,8 +112,14 @@ TEST_F(Bridge, AStalledListenerHearsNoBurstOfTheKeysBehind) {
     Give('z', true, &ran);
     return WaitFor([&] { return !access::Keys().Holding(); }) && Read(heard_).find("press z") != std::string::npos;
   }));
+  // Asked: the stalled key and what the registry let through within the deadline (it answers for a
+  // listener that hangs after half a second); never the keys let through by the deadline.
   const std::string heard = Read(heard_).substr(before.size());
-  EXPECT_EQ(heard.substr(0, heard.find("press z")), "press s\n") << heard;
+  const std::string beforeZ = heard.substr(0, heard.find("press z"));
+  EXPECT_TRUE(beforeZ.starts_with("press s\n")) << heard;
+  for (char letter = 'c'; letter < 'k'; ++letter) {
+    EXPECT_EQ(beforeZ.find(std::string("press ") + letter), std::string::npos) << heard;
+  }
   access::Stop();
 }
 
