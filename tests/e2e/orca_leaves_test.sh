@@ -5,40 +5,10 @@
 # letter afterwards still ends it with status 0.
 #   tests/e2e/orca_leaves_test.sh PROGRAM
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 program=$(realpath "${1:?usage: $0 PROGRAM}")
+source "$(dirname "${BASH_SOURCE[0]}")/../orca/session.sh"
+under_orca "$0" "$program"
 
-if [ -z "${ORCA_LOG:-}" ]; then
-  cd "$top"
-  source scripts/lib.sh
-  x_session
-  status=0
-  tests/orca/under-orca.sh "$0" "$program" || status=$?
-  exit "$status"
-fi
-
-failures=0
-check() {  # check WHAT COMMAND...: runs the command; its output says why it failed
-  local what=$1 said status=0
-  shift
-  said=$("$@" 2>&1) || status=$?
-  if [ "$status" -eq 0 ]; then
-    echo "ok   $what"
-  else
-    echo "FAIL $what:"
-    sed 's/^/       /' <<<"$said"
-    failures=$((failures + 1))
-  fi
-}
-speech() { /usr/bin/python3 "$ORCA_SPEECH" "$@" "$ORCA_LOG"; }
-mark() { speech --size; }
-hears() {
-  local from=$1 args=()
-  shift
-  for pattern in "$@"; do args+=(--wait-all "$pattern"); done
-  speech --from "$from" --timeout 20 "${args[@]}"
-}
-alive() { kill -0 "$pid" 2>/dev/null || { echo "the program ended"; return 1; }; }
 # Waits until the log has a line matching the pattern after the mark (Orca's own record of a key).
 logged() {
   local from=$1 pattern=$2
@@ -97,10 +67,4 @@ comes_back
 held_while Insert kill -9 "$(cat "$ORCA_PID_FILE")"
 comes_back
 
-xdotool key q
-status=0
-for _ in $(seq 100); do alive >/dev/null || break; sleep 0.1; done
-wait "$pid" || status=$?
-check "a plain letter ends the program with status 0" test "$status" -eq 0
-[ -s "$ORCA_LOG.program" ] && { echo "the program's stderr:"; cat "$ORCA_LOG.program"; }
-[ "$failures" -eq 0 ]
+letter_ends
