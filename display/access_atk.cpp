@@ -1116,7 +1116,8 @@ bool Build(const std::string& caption) {
 // The bridge serves on GLib's default context, which our thread alone runs: no other part of the
 // program uses GLib. A second start serves the same objects and listeners again.
 void Serve(const std::string& caption) {
-  if (DesktopAsks() && Build(caption)) {
+  // Not built once stopped: the process may be ending meanwhile (Stop waits only a short while).
+  if (DesktopAsks() && !bridge.closed.load(std::memory_order_acquire) && Build(caption)) {
     bool serving = false;
     {
       std::lock_guard lock(bridge.gate.lock);
