@@ -484,12 +484,9 @@ AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coor
     const Extents e = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
     return x >= e.x && x < e.x + e.width && y >= e.y && y < e.y + e.height;
   };
-  // The element screen's heading shares the name line's box: what is drawn there is said first.
   AtkObject* found = nullptr;
-  for (const bool heading : {false, true}) {
-    for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
-      if ((screen->items[i].kind == Kind::kHeading) == heading && holds(screen->items[i].box)) found = screen->children[i];
-    }
+  for (size_t i = 0; i < screen->items.size() && found == nullptr; ++i) {
+    if (holds(screen->items[i].box)) found = screen->children[i];
   }
   if (found == nullptr && holds(Box{0, 0, kWidth - 1, kHeight - 1})) found = screen->panel;
   return found != nullptr ? AsAtk((g.g_object_ref)(found)) : nullptr;
@@ -772,8 +769,8 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
     for (const DescribedCell& cell : tree.tableCells) {
       if (cell.z == description.z) heading.cell = cell;
     }
-    // The line that names the element (the fifth) is where the heading's name is shown.
-    if (description.texts.size() > 4) heading.box = description.texts[4].box;
+    // No box: the line that shows the name is its label's, and mouse and flat review name what is
+    // drawn (Orca takes the first child whose box holds the pointer).
     headingName = heading.cell.z != 0 ? CellName(heading.cell)
                                       : (description.texts.size() > 4 ? cp1252::ToUtf8(description.texts[4].text) : "");
     heading.text = cp1252::FromUtf8(headingName);

@@ -41,6 +41,13 @@ xdotool mousedown 1 sleep 0.08 mouseup 1
 check "a click on FE speaks the nine texts in order, with what they mean" hears "$from" '^landmark FIER \(FE\)$' \
   '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6, configurația electronică +26 \+, 26 de protoni +30 N, 30 de neutroni DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
 
+# Mouse review names what is drawn under the pointer: the name line, not the heading that shares it.
+line=$(/usr/bin/python3 "$top/tests/e2e/a11y_reader.py" tree | awk -F'\t' '$1 == "label" && $2 ~ /^DENUMIRE/ {print $7}')
+IFS=, read -r lx ly lw lh <<<"$line"
+from=$(mark)
+xdotool mousemove $((lx + lw / 2)) $((ly + lh / 2))
+check "the pointer over the name line speaks that line" hears "$from" '^DENUMIRE \(SIMBOL\)'
+
 # The way back where it is: flat review's top left is "Înapoi la tabel", and Orca's click on it
 # (KP_Divide) goes back to the table, which stays (a late click there opens nothing).
 keyed Insert+KP_Home "flat review's top left is the way back" 'Înapoi la tabel'
