@@ -153,7 +153,10 @@ void SayOnce(const char* what) {
   std::fprintf(stderr, "tabelul-periodic: accessibility: %s\n", what);
 }
 
-void QuietLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
+void QuietLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  // ATK's own checks of a client's arguments (Orca asks the extents of empty text ranges) say
+  // nothing about us.
+  if (domain != nullptr && std::strcmp(domain, "Atk") == 0 && (level & G_LOG_LEVEL_CRITICAL) != 0) return;
   if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0 && message != nullptr) {
     SayOnce(message);
   }
