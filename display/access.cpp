@@ -88,6 +88,17 @@ std::string ElementTextDescription(std::string_view text) {
   return "";
 }
 
+std::string LabelText(std::string_view text) {
+  std::string meaning = ElementTextDescription(text);
+  std::string said = cp1252::ToUtf8(text);
+  if (meaning.empty()) return said;
+  // Said once: "1S2+2S2, configurația electronică", not the configuration twice.
+  const size_t last = text.find_last_not_of(' ');
+  const std::string_view shown = text.substr(0, last + 1);
+  if (meaning.ends_with(" " + std::string(shown))) meaning.resize(meaning.size() - shown.size() - 1);
+  return said + ", " + meaning;
+}
+
 bool NamesABus(const char* address) {
   return address != nullptr && *address != '\0' && std::strcmp(address, kNoSessionBus) != 0;
 }
@@ -112,16 +123,44 @@ uint64_t KeyHold::Key(uint16_t keycode, bool press, Clock::time_point now) {
   std::lock_guard guard(lock_);
   const uint64_t key = nextKey_++;
   judged_.push_back(Judged{key, keycode, press, Verdicts::kPending, now + bound_});
-  held_.push_back(Held{key, false, nullptr});
+  held_.push_back(Held{key, false, false, nullptr});
   holding_.store(true, std::memory_order_release);
   return key;
+}
+
+bool KeyHold::Unjudged(uint16_t keycode, bool press) {
+  // Without a screen reader, or once it has left and its keys are up, this costs two atomic loads.
+  if (!holding_.load(std::memory_order_acquire) && !owing_.load(std::memory_order_acquire)) return false;
+  std::lock_guard guard(lock_);
+  if (!held_.empty() || running_) {
+    // Behind keys still judged: settled in its turn, which may yet make it the screen reader's.
+    const uint64_t key = nextKey_++;
+    judged_.push_back(Judged{key, keycode, press, Verdicts::kPassed, Clock::time_point{}});
+    held_.push_back(Held{key, false, false, nullptr});
+    holding_.store(true, std::memory_order_release);
+    return true;
+  }
+  if (!consumedPresses_.contains(keycode)) return false;
+  Settle(keycode, press, false);
+  return true;
+}
+
+void KeyHold::ForgetPresses() {
+  std::lock_guard guard(lock_);
+  if (held_.empty() && !running_) {
+    consumedPresses_.clear();
+    owing_.store(false, std::memory_order_release);
+    return;
+  }
+  held_.push_back(Held{0, false, true, nullptr});
+  holding_.store(true, std::memory_order_release);
 }
 
 void KeyHold::Input(bool ofKey, std::function<void()> action) {
   {
     std::lock_guard guard(lock_);
     if (!held_.empty() || running_) {
-      held_.push_back(Held{0, ofKey, std::move(action)});
+      held_.push_back(Held{0, ofKey, false, std::move(action)});
       return;
     }
     if (ofKey && dropping_) return;
@@ -139,8 +178,13 @@ void KeyHold::Verdict(uint64_t key, bool consumed) {
 
 std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now) {
   std::unique_lock guard(lock_);
+  // Verdicts come in order, so the keys behind one that is overdue wait on the same stalled
+  // listener: they go with it rather than each waiting its own deadline.
+  bool overdue = false;
   for (Judged& judged : judged_) {
-    if (judged.verdict == Verdicts::kPending && judged.deadline <= now) judged.verdict = Verdicts::kPassed;
+    if (judged.verdict != Verdicts::kPending) continue;
+    overdue = overdue || judged.deadline <= now;
+    if (overdue) judged.verdict = Verdicts::kPassed;
   }
   Run(guard);
   std::optional<Clock::time_point> next;
@@ -150,11 +194,44 @@ std::optional<KeyHold::Clock::time_point> KeyHold::Expire(Clock::time_point now)
   return next;
 }
 
+void KeyHold::Discard() {
+  std::lock_guard guard(lock_);
+  held_.clear();
+  judged_.clear();
+  dropping_ = false;
+  holding_.store(running_, std::memory_order_release);
+}
+
+bool KeyHold::Pending(uint64_t key) const {
+  std::lock_guard guard(lock_);
+  const Judged* judged = Find(key);
+  return judged != nullptr && judged->verdict == Verdicts::kPending;
+}
+
 KeyHold::Judged* KeyHold::Find(uint64_t key) {
   for (Judged& judged : judged_) {
     if (judged.key == key) return &judged;
   }
   return nullptr;
+}
+
+const KeyHold::Judged* KeyHold::Find(uint64_t key) const {
+  for (const Judged& judged : judged_) {
+    if (judged.key == key) return &judged;
+  }
+  return nullptr;
+}
+
+void KeyHold::Settle(uint16_t keycode, bool press, bool consumed) {
+  if (press) {
+    // A press of a key whose press was consumed and not yet released is its auto-repeat.
+    dropping_ = consumed || consumedPresses_.contains(keycode);
+    if (consumed) consumedPresses_.insert(keycode);
+  } else {
+    // The program never saw this key go down, so it must not see it come up either.
+    dropping_ = consumedPresses_.erase(keycode) > 0 || consumed;
+  }
+  owing_.store(!consumedPresses_.empty(), std::memory_order_release);
 }
 
 std::vector<std::function<void()>> KeyHold::TakeReady() {
@@ -164,15 +241,11 @@ std::vector<std::function<void()>> KeyHold::TakeReady() {
     if (next.key != 0) {
       const Judged& judged = judged_.front();  // keys leave both queues in the same order
       if (judged.verdict == Verdicts::kPending) break;
-      const bool consumed = judged.verdict == Verdicts::kConsumed;
-      if (judged.press) {
-        dropping_ = consumed;
-        if (consumed) consumedPresses_.insert(judged.keycode);
-      } else {
-        // The program never saw this key go down, so it must not see it come up either.
-        dropping_ = consumed || consumedPresses_.erase(judged.keycode) > 0;
-      }
+      Settle(judged.keycode, judged.press, judged.verdict == Verdicts::kConsumed);
       judged_.pop_front();
+    } else if (next.forget) {
+      consumedPresses_.clear();
+      owing_.store(false, std::memory_order_release);
     } else if (!(next.ofKey && dropping_)) {
       ready.push_back(std::move(next.action));
     }
@@ -180,7 +253,6 @@ std::vector<std::function<void()>> KeyHold::TakeReady() {
   }
   return ready;
 }
-
 void KeyHold::Run(std::unique_lock<std::mutex>& guard) {
   if (running_) return;  // the running thread takes what became free before it stops
   running_ = true;

@@ -59,6 +59,15 @@ std::string CellDescription(const DescribedCell& cell);
 // electronică 1S2+2S2+...". Empty for the texts that say what they are.
 std::string ElementTextDescription(std::string_view text);
 
+// What a label of the element screen says, UTF-8: its text as drawn and, where it is cryptic, what it
+// means after a comma ("  26 +, 26 de protoni"). Screen readers speak names and texts, not always
+// descriptions.
+std::string LabelText(std::string_view text);
+
+// Where the element screen's way back ("Înapoi la tabel") is, for a screen reader's click: the top
+// left corner, where neither screen draws anything and a click on the table selects no cell.
+inline constexpr Box kBackBox{0, 0, 21, 31};
+
 // The session bus address that stands for "no bus": set when the user's session has none, so that
 // libdbus (in SDL) does not launch one, and read by the bridge as "do not ask".
 inline constexpr char kNoSessionBus[] = "unix:path=/nonexistent";
@@ -82,8 +91,11 @@ struct KeyStroke {
 
 // Holds input in order while a screen reader judges keys: the window thread must not wait for it.
 // Each key goes to the screen reader as it comes; the input it makes, and all input after it, waits
-// until that key's verdict (or its deadline). A consumed key's own input is dropped, and so is the
-// input of the release of a key whose press was consumed; everything else runs in its order.
+// until that key's verdict (or its deadline). A consumed key's own input is dropped. A key whose
+// press was consumed stays the screen reader's to its release: the input of its repeats and of its
+// release is dropped too, whatever their verdicts and even when no listener judges them any more
+// (Unjudged); everything else runs in its order.
+// A listener that misses a deadline costs that one deadline: the keys behind it go through with it.
 // Thread-safe: the window thread gives keys and input, other threads verdicts and the clock. Input
 // runs outside the hold's lock (it may wait on the window library's own locks) and never twice at
 // once: the thread that lets held input through runs all that becomes free meanwhile.
@@ -98,6 +110,15 @@ class KeyHold {
   // this key's own.
   uint64_t Key(uint16_t keycode, bool press, Clock::time_point now);
 
+  // A key that no listener judges (none listens now). True: give its input with ofKey; the hold
+  // drops it, in its turn, when the key is still the screen reader's (a repeat or the release of a
+  // press it consumed). False: the key is the program's; its input is not a judged key's.
+  bool Unjudged(uint16_t keycode, bool press);
+
+  // The keys down now are not the screen reader's any more (the window lost the keyboard focus:
+  // their releases go elsewhere, and what comes back pressed is pressed anew). In order with input.
+  void ForgetPresses();
+
   // Runs `action` now when nothing is held, else after what is held. ofKey: the input the latest
   // key made (dropped with it), not a mouse event or the like.
   void Input(bool ofKey, std::function<void()> action);
@@ -105,8 +126,16 @@ class KeyHold {
   // The screen reader's verdict on a key; a number already settled (by its deadline) is ignored.
   void Verdict(uint64_t key, bool consumed);
 
-  // Lets through the keys whose deadline has passed; returns the next deadline, if any is held.
+  // Lets through the keys whose deadline has passed, and every key behind them; returns the next
+  // deadline, if any is held.
   std::optional<Clock::time_point> Expire(Clock::time_point now);
+
+  // Drops everything held, unrun (the window is closing: its input means nothing any more, and the
+  // closing thread must not run what belongs to the window thread).
+  void Discard();
+
+  // Whether a key still waits for its verdict (a key let through is never worth asking about).
+  bool Pending(uint64_t key) const;
 
   // Whether anything waits or runs (any thread; when false, nothing is queued or running).
   bool Holding() const { return holding_.load(std::memory_order_acquire); }
@@ -116,6 +145,7 @@ class KeyHold {
   struct Held {
     uint64_t key = 0;  // a key's mark (its number), or 0 for input
     bool ofKey = false;
+    bool forget = false;  // ForgetPresses' mark
     std::function<void()> action;
   };
   struct Judged {
@@ -128,7 +158,9 @@ class KeyHold {
 
   void Run(std::unique_lock<std::mutex>& guard);       // lets through what may go; lock_ held on entry
   std::vector<std::function<void()>> TakeReady();     // under lock_
+  void Settle(uint16_t keycode, bool press, bool consumed);  // under lock_: a key leaves the hold
   Judged* Find(uint64_t key);
+  const Judged* Find(uint64_t key) const;
 
   const Clock::duration bound_;
   mutable std::mutex lock_;
@@ -139,6 +171,7 @@ class KeyHold {
   bool dropping_ = false;         // under lock_: the latest key let through is dropped with its input
   bool running_ = false;          // under lock_: a thread is running input let through
   std::atomic<bool> holding_{false};
+  std::atomic<bool> owing_{false};  // consumedPresses_ is not empty: Unjudged must look
 };
 
 }  // namespace display::access

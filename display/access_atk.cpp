@@ -25,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +119,7 @@ bool DesktopAsks() {
 
 #define TP_ATK_CALLS(X)                                                                                       \
   X(g_main_context_default) X(g_main_loop_new) X(g_main_loop_run) X(g_main_loop_quit) X(g_idle_source_new)   \
+  X(g_timeout_source_new)                                                                                     \
   X(g_source_set_callback) X(g_source_attach) X(g_source_unref) X(g_strdup) X(g_free)                        \
   X(g_log_set_default_handler) X(g_type_register_static) X(g_type_add_interface_static)                      \
   X(g_type_class_peek_parent) X(g_type_class_ref) X(g_type_default_interface_ref) X(g_type_from_name)        \
@@ -151,7 +153,10 @@ void SayOnce(const char* what) {
   std::fprintf(stderr, "tabelul-periodic: accessibility: %s\n", what);
 }
 
-void QuietLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer) {
+void QuietLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  // ATK's own checks of a client's arguments (Orca asks the extents of empty text ranges) say
+  // nothing about us.
+  if (domain != nullptr && std::strcmp(domain, "Atk") == 0 && (level & G_LOG_LEVEL_CRITICAL) != 0) return;
   if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0 && message != nullptr) {
     SayOnce(message);
   }
@@ -180,7 +185,39 @@ struct Item {
   std::string text;  // Windows-1252, the label's text as drawn (empty for controls)
   Box box{0, 0, -1, -1};
   DescribedCell cell;  // the cell of a button of the table
+  std::u32string said;  // a text's characters as its AtkText gives them: as drawn, and what it means
 };
+
+// The characters of a UTF-8 text of ours (well formed: made by cp1252::ToUtf8 and literals).
+std::u32string Characters(std::string_view utf8) {
+  std::u32string characters;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    characters.push_back(code);
+    i += length;
+  }
+  return characters;
+}
+
+std::string Utf8Of(std::u32string_view characters) {
+  std::string utf8;
+  for (const char32_t c : characters) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | c >> 6);
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | c >> 12);
+      utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
 
 struct Tree {
   GType nodeType = 0;
@@ -201,8 +238,6 @@ struct Tree {
   guint nextListener = 1;
 };
 
-Tree tree;
-
 // One screen's objects: a panel, the frame's only child while the screen is shown, and its children.
 // The table's are kept across visits (a screen reader has them already: a return costs two events,
 // not 240); the element screen's are made for each element, and let go when the next one is made.
@@ -213,16 +248,97 @@ struct Screenful {
   std::vector<Item> items;
 };
 
-Screenful tableScreen;
-Screenful elementScreen;
-Screenful* shown = nullptr;  // the screen the frame holds, if any
+// The key event listeners (atk-bridge's): every key goes to them before the program sees it.
+struct KeyListener {
+  AtkKeySnoopFunc listener = nullptr;
+  gpointer data = nullptr;
+};
 
-// Shared with the other threads.
-std::mutex placementLock;
-Placement placement;  // under placementLock
-std::atomic<bool> updatePending{false};
-std::atomic<bool> windowActive{false};  // the window has the keyboard focus
-std::atomic<bool> activationPending{false};
+// A key waiting to be asked about.
+struct Asked {
+  uint64_t number = 0;
+  KeyStroke stroke;
+};
+
+// The bridge: its whole state, grouped by the thread that owns it, each lock beside what it guards.
+// One object for the life of the process, never destroyed: a bridge thread that Stop could not wait
+// for (held up in the desktop's buses) still finds everything it touches.
+struct Bridge {
+  // The bridge's thread (the GLib loop), or the thread that starts it before it runs.
+  struct OfTheLoop {
+    Tree tree;
+    Screenful tableScreen;
+    Screenful elementScreen;
+    Screenful* shown = nullptr;      // the screen the frame holds, if any
+    std::map<guint, KeyListener> keyListeners;
+    std::set<uint16_t> downForListeners;  // keys whose press the listeners heard, until released
+    bool shownActive = false;        // what the frame last told of the window's activation
+    AtkObject* deferred = nullptr;   // a cell that takes the focus once the screen reader saw a press
+    bool loaded = false;             // the libraries, types and objects exist (once per process)
+    bool built = false;              // atk-bridge is up (once per process)
+  } loop;
+
+  // The window's place: the window thread writes, the loop reads.
+  struct {
+    std::mutex lock;
+    Placement placement;             // under lock
+  } where;
+
+  // The hand-over between the loop and the other threads: what may be put on the loop.
+  struct {
+    std::mutex lock;
+    bool serving = false;            // under lock: the loop runs or is about to; idle sources reach it
+    bool stopping = false;           // under lock: Stop was called
+    GMainLoop* mainLoop = nullptr;   // under lock
+  } gate;
+  std::atomic<bool> updatePending{false};      // an Update is on the loop
+  std::atomic<bool> activationPending{false};  // an UpdateActivation is on the loop
+  std::atomic<bool> judgePending{false};       // a JudgeKeys is on the loop
+  std::atomic<bool> windowActive{false};       // the window has the keyboard focus
+  std::atomic<bool> hearing{false};            // key listeners are there and the loop serves them
+  std::atomic<bool> closed{false};             // stopped: the loop touches none of the program's state
+  std::atomic<uint64_t> asking{0};             // written by the loop: the key its listeners hear now
+
+  // The latest mouse press: the recording thread writes (the window's, or the loop's actions), the
+  // loop reads.
+  struct {
+    std::mutex lock;
+    bool any = false;                // under lock
+    KeyHold::Clock::time_point when; // under lock
+    int x = 0;                       // under lock: where, on the page
+    int y = 0;                       // under lock
+    bool seen = false;               // under lock: a screen reader asked what is at a point since
+  } press;
+  std::atomic<bool> elementShown{false};  // the frame holds an element screen (for the press watch)
+
+  // Keys on their way to the listeners: the window thread queues, the loop takes, the keeper watches.
+  struct {
+    std::mutex lock;
+    std::condition_variable signal;
+    std::deque<Asked> asked;         // under lock: keys for the listeners, oldest first, bounded
+    uint64_t count = 0;              // under lock: counts them, so that the keeper misses none
+    bool closed = false;             // under lock: stopped; keys go through unasked, no keeper starts
+    std::thread keeper;              // under lock
+  } keys;
+  KeyHold hold{kKeyBound};           // its own lock
+
+  // The program's thread (Start, Stop) and the bridge's thread's end.
+  struct {
+    std::thread thread;              // the program's thread only
+    bool abandoned = false;          // the program's thread: a thread was left running; start no other
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;               // under doneLock: the bridge's thread has nothing more to do
+  } life;
+};
+
+Bridge& bridge = *new Bridge;  // never destroyed (see above)
+
+// The loop's own names for its part.
+Tree& tree = bridge.loop.tree;
+Screenful& tableScreen = bridge.loop.tableScreen;
+Screenful& elementScreen = bridge.loop.elementScreen;
+Screenful*& shown = bridge.loop.shown;
 
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(gpointer object) { return static_cast<AtkObject*>(object); }
@@ -247,8 +363,8 @@ const Item* ItemOf(gpointer object) {
 }
 
 Placement CurrentPlacement() {
-  std::lock_guard lock(placementLock);
-  return placement;
+  std::lock_guard lock(bridge.where.lock);
+  return bridge.where.placement;
 }
 
 // AtkObject
@@ -303,7 +419,7 @@ AtkStateSet* RefStateSet(AtkObject* object) {
     g.atk_state_set_add_state(states, ATK_STATE_VISIBLE);
     g.atk_state_set_add_state(states, ATK_STATE_SHOWING);
   }
-  if (kind == Kind::kFrame && windowActive.load(std::memory_order_acquire)) {
+  if (kind == Kind::kFrame && bridge.windowActive.load(std::memory_order_acquire)) {
     g.atk_state_set_add_state(states, ATK_STATE_ACTIVE);
   }
   if (kind == Kind::kCell || kind == Kind::kBack || kind == Kind::kHeading || kind == Kind::kPanel) {
@@ -313,6 +429,9 @@ AtkStateSet* RefStateSet(AtkObject* object) {
   return states;
 }
 
+// Every text of ours is Romanian: a screen reader speaks them with its Romanian voice.
+const gchar* Locale(AtkObject*) { return "ro_RO.UTF-8"; }
+
 void NodeClassInit(gpointer klass, gpointer) {
   auto* atk = static_cast<AtkObjectClass*>(klass);
   tree.nodeParent = static_cast<AtkObjectClass*>(g.g_type_class_peek_parent(klass));
@@ -320,6 +439,7 @@ void NodeClassInit(gpointer klass, gpointer) {
   atk->ref_child = RefChild;
   atk->get_index_in_parent = IndexInParent;
   atk->ref_state_set = RefStateSet;
+  atk->get_object_locale = Locale;
 }
 
 // AtkComponent: boxes of the page, through the window's scale, offset and position.
@@ -345,7 +465,20 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 
 // The deepest object at a point, for the frame and a panel: an item of the shown screen (the first
 // whose box holds it: cells share their borders), else the panel.
+gboolean FocusDeferred(gpointer);
+
 AtkObject* RefAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+  {
+    // A screen reader handling a press asks this (Orca: to take a focused object there as clicked).
+    std::lock_guard lock(bridge.press.lock);
+    bridge.press.seen = true;
+  }
+  if (bridge.loop.deferred != nullptr) {
+    GSource* source = g.g_idle_source_new();
+    g.g_source_set_callback(source, FocusDeferred, nullptr, nullptr);
+    g.g_source_attach(source, g.g_main_context_default());
+    g.g_source_unref(source);
+  }
   const Kind kind = AsNode(component)->kind;
   const Screenful* screen = kind == Kind::kFrame ? shown : ScreenOf(component);
   if ((kind != Kind::kFrame && kind != Kind::kPanel) || screen == nullptr || screen != shown) return nullptr;
@@ -372,15 +505,18 @@ void ComponentInit(gpointer iface, gpointer) {
 
 gboolean DoAction(AtkAction* action, gint i) {
   const Item* item = ItemOf(action);
-  if (item == nullptr || i != 0 || ScreenOf(action) != shown) return FALSE;
+  if (bridge.closed.load(std::memory_order_acquire) || item == nullptr || i != 0 || ScreenOf(action) != shown) return FALSE;
   if (item->kind == Kind::kCell) {
     const auto x = static_cast<uint16_t>((item->box.left + item->box.right) / 2);
     const auto y = static_cast<uint16_t>((item->box.top + item->box.bottom) / 2);
     input::RecordMouse(x, y, 1);
     input::RecordMouse(x, y, 0);
   } else {
-    input::RecordMouse(kWidth / 2, kHeight / 2, 2);
-    input::RecordMouse(kWidth / 2, kHeight / 2, 0);
+    // A right click where the way back is: harmless on the table should it come late.
+    const auto x = static_cast<uint16_t>((kBackBox.left + kBackBox.right) / 2);
+    const auto y = static_cast<uint16_t>((kBackBox.top + kBackBox.bottom) / 2);
+    input::RecordMouse(x, y, 2);
+    input::RecordMouse(x, y, 0);
   }
   return TRUE;
 }
@@ -401,21 +537,21 @@ void ActionInit(gpointer iface, gpointer) {
   action->get_description = ActionDescription;
 }
 
-// AtkText: the label's text as drawn; one byte of the code page is one character.
+// AtkText: the label's text as drawn, then what a cryptic one means (flat review reads texts).
 
-const std::string& TextOf(AtkText* text) {
-  static const std::string none;
+const std::u32string& TextOf(AtkText* text) {
+  static const std::u32string none;
   const Item* item = ItemOf(text);
-  return item != nullptr ? item->text : none;
+  return item != nullptr ? item->said : none;
 }
 
 gchar* GetText(AtkText* text, gint start, gint end) {
-  const std::string& bytes = TextOf(text);
-  const auto length = static_cast<gint>(bytes.size());
+  const std::u32string& characters = TextOf(text);
+  const auto length = static_cast<gint>(characters.size());
   if (end < 0 || end > length) end = length;
   if (start < 0) start = 0;
   if (start > end) start = end;
-  return (g.g_strdup)(cp1252::ToUtf8(std::string_view(bytes).substr(static_cast<size_t>(start),
+  return (g.g_strdup)(Utf8Of(std::u32string_view(characters).substr(static_cast<size_t>(start),
                                                                     static_cast<size_t>(end - start)))
                         .c_str());
 }
@@ -423,16 +559,16 @@ gchar* GetText(AtkText* text, gint start, gint end) {
 gint CharacterCount(AtkText* text) { return static_cast<gint>(TextOf(text).size()); }
 
 gunichar CharacterAt(AtkText* text, gint offset) {
-  const std::string& bytes = TextOf(text);
-  if (offset < 0 || offset >= static_cast<gint>(bytes.size())) return 0;
-  return cp1252::CodePoint(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]));
+  const std::u32string& characters = TextOf(text);
+  if (offset < 0 || offset >= static_cast<gint>(characters.size())) return 0;
+  return characters[static_cast<size_t>(offset)];
 }
 
 gint CaretOffset(AtkText*) { return -1; }
 
 // A character, a word (between spaces) or, for anything larger, the whole line.
 gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-  const std::string& bytes = TextOf(text);
+  const std::u32string& bytes = TextOf(text);
   const auto length = static_cast<gint>(bytes.size());
   gint from = 0;
   gint to = length;
@@ -462,11 +598,15 @@ gchar* TextAt(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start,
   return StringAt(text, offset, granularity, start, end);
 }
 
-// Each character an equal share of the line's box (the screens' texts are in one face and size).
+// Each character drawn an equal share of the line's box (the screens' texts are in one face and
+// size); the words that say what it means, the whole box.
 void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height,
                       AtkCoordType coordinates) {
   Box box{0, 0, -1, -1};
-  if (const Item* item = ItemOf(text); item != nullptr && offset >= 0 && offset < static_cast<gint>(item->text.size())) {
+  const Item* item = ItemOf(text);
+  if (item != nullptr && offset >= static_cast<gint>(item->text.size()) && offset < static_cast<gint>(item->said.size())) {
+    box = item->box;
+  } else if (item != nullptr && offset >= 0 && offset < static_cast<gint>(item->text.size())) {
     const int count = static_cast<int>(item->text.size());
     const int span = item->box.right - item->box.left + 1;
     box = Box{item->box.left + span * offset / count, item->box.top, item->box.left + span * (offset + 1) / count - 1,
@@ -480,6 +620,15 @@ void CharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width,
   if (height != nullptr) *height = extents.height;
 }
 
+// A range's box: the line's (readers ask it of a whole text, or of an empty range at its end).
+void RangeExtents(AtkText* text, gint, gint, AtkCoordType coordinates, AtkTextRectangle* rectangle) {
+  const Item* item = ItemOf(text);
+  const Placement where = CurrentPlacement();
+  const Box box = item != nullptr ? item->box : Box{0, 0, -1, -1};
+  const Extents extents = coordinates == ATK_XY_SCREEN ? OnScreen(box, where) : InWindow(box, where);
+  if (rectangle != nullptr) *rectangle = AtkTextRectangle{extents.x, extents.y, extents.width, extents.height};
+}
+
 void TextInit(gpointer iface, gpointer) {
   auto* text = static_cast<AtkTextIface*>(iface);
   text->get_text = GetText;
@@ -489,6 +638,7 @@ void TextInit(gpointer iface, gpointer) {
   text->get_string_at_offset = StringAt;
   text->get_text_at_offset = TextAt;
   text->get_character_extents = CharacterExtents;
+  text->get_range_extents = RangeExtents;
 }
 
 // AtkUtil: the root, the toolkit's name, and the global event listeners through which the bridge
@@ -524,21 +674,13 @@ void RemoveListener(guint id) {
   tree.listeners.erase(found);
 }
 
-// The key event listeners (atk-bridge's): every key goes to them before the program sees it.
-struct KeyListener {
-  AtkKeySnoopFunc listener = nullptr;
-  gpointer data = nullptr;
-};
-std::map<guint, KeyListener> keyListeners;  // the bridge's thread
-std::atomic<bool> hearing{false};           // listeners are there and the loop serves them
-
 gboolean Announce(gpointer);
 
 guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
   if (listener == nullptr) return 0;
   const guint id = tree.nextListener++;
-  keyListeners[id] = KeyListener{listener, data};
-  hearing.store(true, std::memory_order_release);
+  bridge.loop.keyListeners[id] = KeyListener{listener, data};
+  bridge.hearing.store(true, std::memory_order_release);
   // The key listener is the bridge's last hook: it hears our signals from now on.
   GSource* source = g.g_idle_source_new();
   g.g_source_set_callback(source, Announce, nullptr, nullptr);
@@ -548,8 +690,8 @@ guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
 }
 
 void RemoveKeyListener(guint id) {
-  keyListeners.erase(id);
-  if (keyListeners.empty()) hearing.store(false, std::memory_order_release);
+  bridge.loop.keyListeners.erase(id);
+  if (bridge.loop.keyListeners.empty()) bridge.hearing.store(false, std::memory_order_release);
 }
 
 AtkObject* Root() { return tree.application; }
@@ -621,23 +763,26 @@ std::vector<Item> ItemsOf(const ScreenDescription& description, std::string& hea
   std::vector<Item> items;
   if (description.screen == Screen::kTable) {
     for (const DescribedText& text : description.texts) {
-      items.push_back(Item{Kind::kHeading, text.text, text.box, {}});
       headingName = cp1252::ToUtf8(text.text);
+      items.push_back(Item{Kind::kHeading, text.text, text.box, {}, Characters(headingName)});
     }
-    for (const DescribedCell& cell : description.cells) items.push_back(Item{Kind::kCell, "", cell.box, cell});
+    for (const DescribedCell& cell : description.cells) items.push_back(Item{Kind::kCell, "", cell.box, cell, {}});
   } else if (description.screen == Screen::kElement) {
-    Item heading{Kind::kHeading, "", Box{0, 0, -1, -1}, {}};
+    Item heading{Kind::kHeading, "", Box{0, 0, -1, -1}, {}, {}};
     for (const DescribedCell& cell : tree.tableCells) {
       if (cell.z == description.z) heading.cell = cell;
     }
-    // The line that names the element (the fifth) is where the heading's name is shown.
-    if (description.texts.size() > 4) heading.box = description.texts[4].box;
+    // No box: the line that shows the name is its label's, and mouse and flat review name what is
+    // drawn (Orca takes the first child whose box holds the pointer).
     headingName = heading.cell.z != 0 ? CellName(heading.cell)
                                       : (description.texts.size() > 4 ? cp1252::ToUtf8(description.texts[4].text) : "");
     heading.text = cp1252::FromUtf8(headingName);
+    heading.said = Characters(headingName);
     items.push_back(heading);
-    for (const DescribedText& text : description.texts) items.push_back(Item{Kind::kLabel, text.text, text.box, {}});
-    items.push_back(Item{Kind::kBack, "", Box{0, 0, kWidth - 1, kHeight - 1}, {}});
+    for (const DescribedText& text : description.texts) {
+      items.push_back(Item{Kind::kLabel, text.text, text.box, {}, Characters(LabelText(text.text))});
+    }
+    items.push_back(Item{Kind::kBack, "", kBackBox, {}, {}});
   }
   return items;
 }
@@ -669,7 +814,7 @@ void Make(Screenful& screen, const ScreenDescription& description) {
                         "");
         break;
       default:
-        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, cp1252::ToUtf8(item.text),
+        child = NewNode(tree.textType, Kind::kLabel, index, ATK_ROLE_LABEL, LabelText(item.text),
                         ElementTextDescription(item.text));
         break;
     }
@@ -705,8 +850,33 @@ AtkObject* FocusOf(const Screenful& screen, bool table) {
 // Changes what the frame holds, as GTK does when a window's content changes: the old screen's
 // panel is removed and the new one's added, and the focus goes to the new screen's main object, so
 // that a screen reader reads what opened.
+// How long a return by a click over the cell that takes the focus waits for the screen reader to
+// have handled the press, at most.
+constexpr unsigned kFocusWaitMs = 300;
+
+// Whether the latest press lies on this box, recently, and no screen reader has asked what is there
+// since: one that handles it after the focus came takes the focused object there for the clicked
+// one and says nothing (Orca 43).
+bool PressUnseenOn(const Box& box) {
+  std::lock_guard lock(bridge.press.lock);
+  return bridge.press.any && !bridge.press.seen &&
+         KeyHold::Clock::now() - bridge.press.when < std::chrono::seconds(1) && bridge.press.x >= box.left &&
+         bridge.press.x <= box.right && bridge.press.y >= box.top && bridge.press.y <= box.bottom;
+}
+
+gboolean FocusDeferred(gpointer) {
+  AtkObject* focus = bridge.loop.deferred;
+  bridge.loop.deferred = nullptr;
+  if (focus != nullptr && shown == &tableScreen && ScreenOf(focus) == &tableScreen) {
+    tree.focus = focus;
+    g.atk_object_notify_state_change(focus, ATK_STATE_FOCUSED, TRUE);
+  }
+  return G_SOURCE_REMOVE;
+}
+
 void Show(const ScreenDescription& description) {
   Screenful* before = shown;
+  bridge.loop.deferred = nullptr;
   if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
   tree.focus = nullptr;
   Screenful* next = nullptr;
@@ -734,9 +904,21 @@ void Show(const ScreenDescription& description) {
   shown = next;
   if (before != nullptr && before != next) g.g_signal_emit_by_name(tree.frame, "children-changed::remove", 0U, before->panel);
   if (next != nullptr && next != before) g.g_signal_emit_by_name(tree.frame, "children-changed::add", 0U, next->panel);
+  bridge.elementShown.store(next == &elementScreen, std::memory_order_release);
   if (next != nullptr) {
-    tree.focus = FocusOf(*next, next == &tableScreen);
-    if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+    AtkObject* focus = FocusOf(*next, next == &tableScreen);
+    const Item* item = focus != nullptr ? ItemOf(focus) : nullptr;
+    if (before == &elementScreen && next == &tableScreen && item != nullptr && PressUnseenOn(item->box)) {
+      // Back by a click on that very cell: its focus comes once the press was handled.
+      bridge.loop.deferred = focus;
+      GSource* source = g.g_timeout_source_new(kFocusWaitMs);
+      g.g_source_set_callback(source, FocusDeferred, nullptr, nullptr);
+      g.g_source_attach(source, g.g_main_context_default());
+      g.g_source_unref(source);
+    } else {
+      tree.focus = focus;
+      if (tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, TRUE);
+    }
   }
   // The element screen left stays, not showing, until the next one is made: a screen reader that
   // still has it as its focus while it takes in the change (Orca, handling the very click that
@@ -745,7 +927,8 @@ void Show(const ScreenDescription& description) {
 
 // Shows the latest description if it is not shown yet (the bridge's thread).
 gboolean Update(gpointer) {
-  updatePending.store(false, std::memory_order_release);
+  bridge.updatePending.store(false, std::memory_order_release);
+  if (bridge.closed.load(std::memory_order_acquire)) return G_SOURCE_REMOVE;
   uint32_t version = 0;
   const ScreenDescription description = CurrentDescription(&version);
   if (!tree.shownAny || version != tree.shownVersion) {
@@ -757,11 +940,9 @@ gboolean Update(gpointer) {
 }
 
 // Tells the frame's activation as GTK's windows do: the state and the window's own signal.
-bool shownActive = false;  // the bridge's thread: what the frame last told
-
 // The focused object follows, as in a GTK window: a screen reader speaks the window, then the focus.
 void TellActivation(bool active) {
-  shownActive = active;
+  bridge.loop.shownActive = active;
   if (!active && tree.focus != nullptr) g.atk_object_notify_state_change(tree.focus, ATK_STATE_FOCUSED, FALSE);
   g.atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, active ? TRUE : FALSE);
   g.g_signal_emit_by_name(tree.frame, active ? "activate" : "deactivate");
@@ -769,97 +950,127 @@ void TellActivation(bool active) {
 }
 
 gboolean UpdateActivation(gpointer) {
-  activationPending.store(false, std::memory_order_release);
-  const bool active = windowActive.load(std::memory_order_acquire);
-  if (active != shownActive) TellActivation(active);
+  bridge.activationPending.store(false, std::memory_order_release);
+  const bool active = bridge.windowActive.load(std::memory_order_acquire);
+  if (active != bridge.loop.shownActive) TellActivation(active);
   return G_SOURCE_REMOVE;
 }
 
 // The bridge hooks its listeners in only once the registry has answered it, on the loop: what was
 // told before went unheard, so the window's activation and focus are told again.
 gboolean Announce(gpointer) {
-  if (windowActive.load(std::memory_order_acquire)) TellActivation(true);
+  if (bridge.windowActive.load(std::memory_order_acquire)) TellActivation(true);
   return G_SOURCE_REMOVE;
 }
 
 // --- Keys --------------------------------------------------------------------------------------------
-// The window thread holds each key (KeyHold) and queues it here; the bridge's loop asks the listeners
-// and gives the verdict. A keeper thread lets through the keys whose verdict is overdue.
+// The window thread holds each key (KeyHold) and queues it here; the loop asks the listeners and
+// gives the verdict. A keeper thread lets through the keys whose verdict is overdue.
+//
+// A listener that does not answer holds up the loop (atk-bridge waits on D-Bus inside the call), so
+// it costs one deadline: the keys behind the overdue one go with it (KeyHold::Expire), the keys that
+// come while the call still hangs go through at once, and none of them is asked about afterwards, so
+// a screen reader that recovers hears no burst of keys the program has already acted on. Only a
+// release whose press the listeners heard is still told (not judged), so that they do not think the
+// key is down for ever. (at-spi2-registryd answers for a listener that hangs after half a second:
+// a key asked meanwhile still reaches it late; keys are not left unasked on a slow answer, since a
+// screen reader that is merely busy would then lose its keys to the program.)
 
-KeyHold hold(kKeyBound);
+// How many keys may wait to be asked about; beyond that a key goes through unasked.
+constexpr size_t kAskedBound = 32;
 
-struct Asked {
-  uint64_t number = 0;
-  KeyStroke stroke;
-};
+// Whether the listeners hang on a key already let through (any thread).
+bool Stalled() {
+  const uint64_t now = bridge.asking.load(std::memory_order_acquire);
+  return now != 0 && !bridge.hold.Pending(now);
+}
 
-std::mutex judgeLock;
-std::condition_variable judgeSignal;
-std::deque<Asked> asked;         // under judgeLock: keys for the listeners, oldest first
-uint64_t keysAsked = 0;          // under judgeLock: counts them, so that the keeper misses none
-bool keysClosed = false;         // under judgeLock: Stop was called; no keeper starts any more
-std::thread keeper;              // under judgeLock
-std::atomic<bool> judgePending{false};
-
-gboolean JudgeKeys(gpointer) {
-  judgePending.store(false, std::memory_order_release);
-  for (;;) {
-    Asked next;
-    {
-      std::lock_guard lock(judgeLock);
-      if (asked.empty()) break;
-      next = std::move(asked.front());
-      asked.pop_front();
-    }
-    AtkKeyEventStruct event{};
-    event.type = next.stroke.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
-    event.state = next.stroke.state;
-    event.keyval = next.stroke.keysym;
-    event.length = static_cast<gint>(next.stroke.text.size());
-    event.string = next.stroke.text.data();
-    event.keycode = next.stroke.keycode;
-    event.timestamp = next.stroke.time;
-    // As GTK does: every listener hears the key; one that consumes it keeps it from the program. A
-    // listener may remove itself while it is called.
-    const std::map<guint, KeyListener> listeners = keyListeners;
-    bool consumed = false;
-    for (const auto& [id, listener] : listeners) consumed = listener.listener(&event, listener.data) != FALSE || consumed;
-    hold.Verdict(next.number, consumed);
+bool CallListeners(const KeyStroke& stroke) {
+  AtkKeyEventStruct event{};
+  event.type = stroke.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  event.state = stroke.state;
+  event.keyval = stroke.keysym;
+  event.length = static_cast<gint>(stroke.text.size());
+  event.string = const_cast<gchar*>(stroke.text.c_str());
+  event.keycode = stroke.keycode;
+  event.timestamp = stroke.time;
+  if (stroke.press) {
+    bridge.loop.downForListeners.insert(stroke.keycode);
+  } else {
+    bridge.loop.downForListeners.erase(stroke.keycode);
   }
+  // As GTK does: every listener hears the key; one that consumes it keeps it from the program. A
+  // listener may remove itself while it is called.
+  const std::map<guint, KeyListener> listeners = bridge.loop.keyListeners;
+  bool consumed = false;
+  for (const auto& [id, listener] : listeners) consumed = listener.listener(&event, listener.data) != FALSE || consumed;
+  return consumed;
+}
+
+// One key a dispatch, so that screen changes queued meanwhile are told between keys.
+gboolean JudgeKeys(gpointer) {
+  Asked next;
+  bool more = false;
+  {
+    std::lock_guard lock(bridge.keys.lock);
+    if (bridge.keys.asked.empty()) {
+      bridge.judgePending.store(false, std::memory_order_release);
+      return G_SOURCE_REMOVE;
+    }
+    next = std::move(bridge.keys.asked.front());
+    bridge.keys.asked.pop_front();
+    more = !bridge.keys.asked.empty();
+  }
+  if (bridge.hold.Pending(next.number)) {
+    bridge.asking.store(next.number, std::memory_order_release);
+    const bool consumed = CallListeners(next.stroke);
+    bridge.asking.store(0, std::memory_order_release);
+    bridge.hold.Verdict(next.number, consumed);
+  } else if (!next.stroke.press && bridge.loop.downForListeners.contains(next.stroke.keycode)) {
+    CallListeners(next.stroke);  // settled already: told, not judged
+  }
+  if (more) return G_SOURCE_CONTINUE;
+  std::lock_guard lock(bridge.keys.lock);
+  if (!bridge.keys.asked.empty()) return G_SOURCE_CONTINUE;
+  bridge.judgePending.store(false, std::memory_order_release);
   return G_SOURCE_REMOVE;
 }
 
 // The keeper: wakes at the next deadline of a held key, or when a key is asked about.
 void Keep() {
-  std::unique_lock lock(judgeLock);
-  while (!keysClosed) {
-    const uint64_t seen = keysAsked;
+  std::unique_lock lock(bridge.keys.lock);
+  while (!bridge.keys.closed) {
+    const uint64_t seen = bridge.keys.count;
     lock.unlock();
-    const std::optional<KeyHold::Clock::time_point> next = hold.Expire(KeyHold::Clock::now());
+    const std::optional<KeyHold::Clock::time_point> next = bridge.hold.Expire(KeyHold::Clock::now());
     lock.lock();
-    const auto woken = [&] { return keysClosed || keysAsked != seen; };
+    const auto woken = [&] { return bridge.keys.closed || bridge.keys.count != seen; };
     if (next) {
-      judgeSignal.wait_until(lock, *next, woken);
+      bridge.keys.signal.wait_until(lock, *next, woken);
     } else {
-      judgeSignal.wait(lock, woken);
+      bridge.keys.signal.wait(lock, woken);
     }
   }
 }
 
+// Drops what is held (the window closes) and ends the keeper; keys go through unasked from now on.
+void CloseKeys() {
+  std::thread ending;
+  {
+    std::lock_guard lock(bridge.keys.lock);
+    bridge.keys.closed = true;
+    bridge.keys.asked.clear();
+    ending = std::move(bridge.keys.keeper);
+  }
+  bridge.hearing.store(false, std::memory_order_release);
+  bridge.keys.signal.notify_all();
+  if (ending.joinable()) ending.join();
+  bridge.hold.Discard();
+}
+
 // --- The thread --------------------------------------------------------------------------------------
 
-std::mutex gate;                // the hand-over between the bridge's thread and the others
-bool serving = false;           // under gate: the loop runs or is about to; idle sources reach it
-bool stopping = false;          // under gate: Stop was called
-GMainLoop* loop = nullptr;      // under gate
-std::thread bridgeThread;       // the program's thread only (Start, Stop)
-std::mutex doneLock;
-std::condition_variable doneSignal;
-bool done = false;              // under doneLock: the thread has nothing more to do
-bool built = false;             // the bridge's thread: the objects exist and the bridge is up
-bool abandoned = false;         // the program's thread: a thread was left running; start no other
-
-// Puts a function on the loop (any thread; the caller holds gate and has seen `serving`).
+// Puts a function on the loop (any thread; the caller holds the gate and has seen `serving`).
 void OnLoop(GSourceFunc function) {
   GSource* source = g.g_idle_source_new();
   g.g_source_set_callback(source, function, nullptr, nullptr);
@@ -868,20 +1079,24 @@ void OnLoop(GSourceFunc function) {
 }
 
 gboolean QuitLoop(gpointer) {
-  g.g_main_loop_quit(loop);
+  g.g_main_loop_quit(bridge.gate.mainLoop);  // set before the loop first ran, never changed after
   return G_SOURCE_REMOVE;
 }
 
+// The process ends without CloseGraph (or from another thread than the program's): the bridge stops
+// before anything static goes away. Registered after the window's own hook, so it runs first.
+void StopAtExit() { Stop(); }
+
 // Sets up the objects and the bridge once per process; false when there is no accessibility bus.
-bool BuildOnce(const std::string& caption) {
-  if (built) return true;
-  static bool loaded = false;
-  if (!loaded) {
+bool Build(const std::string& caption) {
+  Bridge::OfTheLoop& own = bridge.loop;
+  if (own.built) return true;
+  if (!own.loaded) {
     if (!g.Load()) {
       SayOnce("cannot load libatk-bridge-2.0.so.0; going on without it");
       return false;
     }
-    loaded = true;
+    own.loaded = true;
     g.g_log_set_default_handler(QuietLog, nullptr);
     MakeTypes();
     MakeRoot(caption);
@@ -891,130 +1106,154 @@ bool BuildOnce(const std::string& caption) {
     SayOnce("the accessibility bus cannot be reached; going on without it");
     return false;
   }
-  built = true;
+  // atk-bridge has its own exit hook (it removes its socket, reading what this thread wrote): the
+  // bridge stops before it, as it does before the window's.
+  std::atexit(StopAtExit);
+  own.built = true;
   return true;
 }
 
 // The bridge serves on GLib's default context, which our thread alone runs: no other part of the
-// program uses GLib.
+// program uses GLib. A second start serves the same objects and listeners again.
 void Serve(const std::string& caption) {
-  if (DesktopAsks() && BuildOnce(caption)) {
+  // Not built once stopped: the process may be ending meanwhile (Stop waits only a short while).
+  if (DesktopAsks() && !bridge.closed.load(std::memory_order_acquire) && Build(caption)) {
+    bool serving = false;
     {
-      std::lock_guard lock(gate);
-      if (loop == nullptr) loop = g.g_main_loop_new(g.g_main_context_default(), FALSE);
-      serving = !stopping;
+      std::lock_guard lock(bridge.gate.lock);
+      if (bridge.gate.mainLoop == nullptr) bridge.gate.mainLoop = g.g_main_loop_new(g.g_main_context_default(), FALSE);
+      serving = bridge.gate.serving = !bridge.gate.stopping;
     }
     if (serving) {
+      bridge.hearing.store(!bridge.loop.keyListeners.empty(), std::memory_order_release);
       Update(nullptr);  // a screen published while the bridge started
       UpdateActivation(nullptr);
-      g.g_main_loop_run(loop);
+      g.g_main_loop_run(bridge.gate.mainLoop);
     }
-    std::lock_guard lock(gate);
-    serving = false;
+    std::lock_guard lock(bridge.gate.lock);
+    bridge.gate.serving = false;
+    bridge.hearing.store(false, std::memory_order_release);
   }
-  std::lock_guard lock(doneLock);
-  done = true;
-  doneSignal.notify_all();
+  std::lock_guard lock(bridge.life.doneLock);
+  bridge.life.done = true;
+  bridge.life.doneSignal.notify_all();
 }
+
+// Every new mouse press (the recording thread): noted for the return's focus; a left press on the
+// way back, while a screen reader listens and the element screen is shown, counts as the right
+// click that goes back (as a screen reader's click there means it). Nothing changes otherwise.
+bool OnPress(uint16_t x, uint16_t y, uint16_t buttons) {
+  {
+    std::lock_guard lock(bridge.press.lock);
+    bridge.press.any = true;
+    bridge.press.when = KeyHold::Clock::now();
+    bridge.press.x = x;
+    bridge.press.y = y;
+    bridge.press.seen = false;
+  }
+  return (buttons & 1) != 0 && bridge.hearing.load(std::memory_order_acquire) &&
+         bridge.elementShown.load(std::memory_order_acquire) && x >= kBackBox.left && x <= kBackBox.right &&
+         y >= kBackBox.top && y <= kBackBox.bottom;
+}
+
+
 
 }  // namespace
 
 void Start(std::string_view caption) {
-  if (bridgeThread.joinable() || abandoned) return;
+  if (bridge.life.thread.joinable() || bridge.life.abandoned) return;
   const char* noBridge = std::getenv("NO_AT_BRIDGE");  // the toolkits' switch to keep the bridge off
   if (noBridge != nullptr && std::strcmp(noBridge, "1") == 0) return;
   if (!NamesABus(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
+  static const bool exitHookSet = std::atexit(StopAtExit) == 0;
+  (void)exitHookSet;
   {
-    std::lock_guard lock(gate);
-    stopping = false;
+    std::lock_guard lock(bridge.gate.lock);
+    bridge.gate.stopping = false;
   }
   {
-    std::lock_guard lock(doneLock);
-    done = false;
+    std::lock_guard lock(bridge.keys.lock);
+    bridge.keys.closed = false;
   }
-  bridgeThread = std::thread([caption = cp1252::ToUtf8(caption)] { Serve(caption); });
+  {
+    std::lock_guard lock(bridge.life.doneLock);
+    bridge.life.done = false;
+  }
+  bridge.closed.store(false, std::memory_order_release);
+  input::WatchPresses(OnPress);
+  bridge.life.thread = std::thread([caption = cp1252::ToUtf8(caption)] { Serve(caption); });
 }
 
 void Placed(const Placement& where) {
-  std::lock_guard lock(placementLock);
-  placement = where;
+  std::lock_guard lock(bridge.where.lock);
+  bridge.where.placement = where;
 }
 
 void Moved(int x, int y) {
-  std::lock_guard lock(placementLock);
-  placement.windowX = x;
-  placement.windowY = y;
+  std::lock_guard lock(bridge.where.lock);
+  bridge.where.placement.windowX = x;
+  bridge.where.placement.windowY = y;
 }
 
 void Activated(bool active) {
-  windowActive.store(active, std::memory_order_release);
-  std::lock_guard lock(gate);
-  if (!serving || activationPending.exchange(true, std::memory_order_acq_rel)) return;
+  bridge.windowActive.store(active, std::memory_order_release);
+  if (!active) bridge.hold.ForgetPresses();  // the keys' releases go to the window with the focus
+  std::lock_guard lock(bridge.gate.lock);
+  if (!bridge.gate.serving || bridge.activationPending.exchange(true, std::memory_order_acq_rel)) return;
   OnLoop(UpdateActivation);
 }
 
 void Described() {
-  std::lock_guard lock(gate);
-  if (!serving || updatePending.exchange(true, std::memory_order_acq_rel)) return;
+  std::lock_guard lock(bridge.gate.lock);
+  if (!bridge.gate.serving || bridge.updatePending.exchange(true, std::memory_order_acq_rel)) return;
   OnLoop(Update);
 }
 
-KeyHold& Keys() { return hold; }
+KeyHold& Keys() { return bridge.hold; }
 
-bool HearsKeys() { return hearing.load(std::memory_order_acquire); }
+bool HearsKeys() { return bridge.hearing.load(std::memory_order_acquire); }
 
 void JudgeKey(uint64_t number, const KeyStroke& stroke) {
-  bool closed = false;
+  bool queued = false;
   {
-    std::lock_guard lock(judgeLock);
-    closed = keysClosed;
-    if (!closed) {
-      asked.push_back(Asked{number, stroke});
-      ++keysAsked;
-      if (!keeper.joinable()) keeper = std::thread(Keep);
+    std::lock_guard lock(bridge.keys.lock);
+    if (!bridge.keys.closed && bridge.keys.asked.size() < kAskedBound) {
+      bridge.keys.asked.push_back(Asked{number, stroke});
+      ++bridge.keys.count;
+      if (!bridge.keys.keeper.joinable()) bridge.keys.keeper = std::thread(Keep);
+      queued = true;
     }
   }
-  if (closed) {
-    hold.Verdict(number, false);
-    return;
-  }
-  judgeSignal.notify_all();
-  std::lock_guard lock(gate);
+  // Stopped, too many waiting, or the listeners hang: this one goes now (still queued, so that a
+  // release reaches listeners that heard its press).
+  if (!queued || Stalled()) bridge.hold.Verdict(number, false);
+  if (!queued) return;
+  bridge.keys.signal.notify_all();
+  std::lock_guard lock(bridge.gate.lock);
   // Without a loop to serve it the key waits for its deadline, like one the listeners do not answer.
-  if (serving && !judgePending.exchange(true, std::memory_order_acq_rel)) OnLoop(JudgeKeys);
-}
-
-// Lets every held key through and ends the keeper (the program's thread, from Stop).
-void CloseKeys() {
-  std::thread ending;
-  {
-    std::lock_guard lock(judgeLock);
-    keysClosed = true;
-    asked.clear();
-    ending = std::move(keeper);
-  }
-  hearing.store(false, std::memory_order_release);
-  judgeSignal.notify_all();
-  if (ending.joinable()) ending.join();
-  hold.Expire(KeyHold::Clock::time_point::max());
+  if (bridge.gate.serving && !bridge.judgePending.exchange(true, std::memory_order_acq_rel)) OnLoop(JudgeKeys);
 }
 
 void Stop() {
+  input::WatchPresses(nullptr);
   CloseKeys();
-  if (!bridgeThread.joinable()) return;
+  bridge.closed.store(true, std::memory_order_release);
+  std::thread& thread = bridge.life.thread;
+  if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) return;
   {
-    std::lock_guard lock(gate);
-    stopping = true;
-    if (serving) OnLoop(QuitLoop);
+    std::lock_guard lock(bridge.gate.lock);
+    bridge.gate.stopping = true;
+    if (bridge.gate.serving) OnLoop(QuitLoop);
   }
-  std::unique_lock lock(doneLock);
-  if (doneSignal.wait_for(lock, kStopWait, [] { return done; })) {
+  std::unique_lock lock(bridge.life.doneLock);
+  if (bridge.life.doneSignal.wait_for(lock, kStopWait, [] { return bridge.life.done; })) {
     lock.unlock();
-    bridgeThread.join();
+    thread.join();
   } else {
-    // Still waiting on the desktop's buses: the process may end without it.
-    bridgeThread.detach();
-    abandoned = true;
+    // Still waiting on the desktop's buses: it finds the bridge whole whenever it comes back (the
+    // bridge is never destroyed), and touches none of the program's state (`closed`).
+    thread.detach();
+    bridge.life.abandoned = true;
   }
 }
 

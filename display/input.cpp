@@ -64,6 +64,9 @@ struct Waiting {
 };
 
 std::mutex mouseLock;  // writers, and the read that ends a hold
+std::atomic<PressWatch> pressWatch{nullptr};
+uint16_t lastButtons = 0;  // under mouseLock, while a watch is set: the buttons last recorded
+bool leftIsRight = false;  // under mouseLock: the left button down counts as the right one
 std::array<Waiting, kMouseQueueCapacity> waiting;
 int waitingFirst = 0;
 int waitingCount = 0;
@@ -155,7 +158,22 @@ void Enqueue(QueueEntry entry) {
 
 }  // namespace
 
+void WatchPresses(PressWatch watch) { pressWatch.store(watch, std::memory_order_release); }
+
 void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons) {
+  if (const PressWatch watch = pressWatch.load(std::memory_order_acquire)) {
+    bool pressed = false;
+    {
+      std::lock_guard lock(mouseLock);
+      pressed = (buttons & ~lastButtons & 7) != 0;
+      lastButtons = buttons;
+    }
+    const bool leftAsRight = pressed && watch(x, y, buttons) && (buttons & 1) != 0;
+    std::lock_guard lock(mouseLock);
+    if (pressed && (buttons & 1) != 0) leftIsRight = leftAsRight;
+    if ((buttons & 1) == 0) leftIsRight = false;
+    if (leftIsRight) buttons = static_cast<uint16_t>((buttons & ~1u) | 2u);
+  }
   const uint64_t event = Pack(Mouse{std::min<uint32_t>(x, kWidth - 1), std::min<uint32_t>(y, kHeight - 1),
                                     buttons & ((1u << kButtonBits) - 1)});
   {

@@ -43,6 +43,13 @@ inline constexpr int kMouseQueueCapacity = 8;
 // wait in the queue described at the top.
 void RecordMouse(uint16_t x, uint16_t y, uint16_t buttons);
 
+// Told of every new press of a mouse button, on the recording thread before the press is recorded:
+// where and the buttons down. Its answer true makes a left press count as a right one until the
+// left button comes up (the desktop's accessibility bridge: the way back, where a screen reader's
+// click lands). nullptr: none, as in the browser.
+using PressWatch = bool (*)(uint16_t x, uint16_t y, uint16_t buttons);
+void WatchPresses(PressWatch watch);
+
 // A one-byte key entry (a character code).
 void RecordKey(uint8_t code);
 

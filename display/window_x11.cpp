@@ -559,14 +559,19 @@ class WindowThread {
     const bool ofKey = event.type == KeyPress || event.type == KeyRelease;
     // The screen reader hears every key first, straight from the X event, before anything of it
     // reaches the program; the input it makes then waits for its verdict.
-    const bool judged = ofKey && event.xkey.keycode != 0 && access::HearsKeys();
+    // A screen reader that left still owns the keys it took until they come up: their input is
+    // the hold's to drop, as a judged key's.
+    const bool heard = ofKey && event.xkey.keycode != 0 && access::HearsKeys();
+    const bool judged = heard || (ofKey && event.xkey.keycode != 0 &&
+                                  access::Keys().Unjudged(static_cast<uint16_t>(event.xkey.keycode),
+                                                          event.type == KeyPress));
     const bool filtered = XFilterEvent(&event, None) == True;  // the input method's (composing)
     switch (event.type) {
       case KeyPress:
-        TakeKeyPress(event.xkey, filtered, judged);
+        TakeKeyPress(event.xkey, filtered, heard, judged);
         return;
       case KeyRelease:
-        TakeKeyRelease(event.xkey, judged);
+        TakeKeyRelease(event.xkey, heard, judged);
         return;
       default:
         break;
@@ -745,7 +750,8 @@ class WindowThread {
     access::JudgeKey(access::Keys().Key(stroke.keycode, stroke.press, access::KeyHold::Clock::now()), stroke);
   }
 
-  void TakeKeyPress(XKeyEvent& key, bool filtered, bool judged) {
+  // heard: the screen reader is asked about the key; judged: its input waits on the hold.
+  void TakeKeyPress(XKeyEvent& key, bool filtered, bool heard, bool judged) {
     events::XKeyPress press;
     press.keycode = static_cast<uint8_t>(key.keycode);
     press.keysym = key.keycode != 0 ? BaseSymbol(key) : 0;
@@ -757,13 +763,13 @@ class WindowThread {
     if (!filtered && !(key.keycode == 0 && key.send_event == True)) press.text = Typed(key);
     // A release is heard with the text of its press (a lookup is a press's only).
     if (key.keycode != 0) typedAt_[key.keycode & 0xFF] = press.text;
-    if (judged) Judge(key, press.text);
+    if (heard) Judge(key, press.text);
     Deliver(judged, [press = std::move(press)] { recorder.Press(press); });
   }
 
-  void TakeKeyRelease(XKeyEvent& key, bool judged) {
+  void TakeKeyRelease(XKeyEvent& key, bool heard, bool judged) {
     const auto keycode = static_cast<uint8_t>(key.keycode);
-    if (judged) Judge(key, typedAt_[keycode]);
+    if (heard) Judge(key, typedAt_[keycode]);
     const bool silent = xkeys::IsSilent(BaseSymbol(key));
     Deliver(judged, [keycode, silent] { recorder.Release(keycode, silent); });
   }

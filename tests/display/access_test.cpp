@@ -105,10 +105,12 @@ TEST(AccessSessionBus, TheSessionsSocketOrNone) {
 
 
 // The holding of input while a screen reader judges keys, as a table of scripts: each step gives a
-// key (by its keycode), input (a letter; upper case for a key's own input), a verdict or a clock
-// tick, and the letters that have run are compared after the script.
+// key (by its keycode), input (a letter; upper case for the latest key's own input, given as the
+// window gives it: as a judged key's, or as Unjudged says), a verdict or a clock tick, and the
+// letters that have run are compared after the script.
 struct HoldStep {
-  enum Kind { kPress, kRelease, kInput, kPass, kConsume, kTick } kind;
+  // kUnjudgedPress and kUnjudgedRelease: a key while no listener judges keys; kForget: the focus lost.
+  enum Kind { kPress, kRelease, kInput, kPass, kConsume, kTick, kUnjudgedPress, kUnjudgedRelease, kForget } kind;
   int value;  // keycode for a key; the letter for input; the key's order (0 first) for verdicts; ms for ticks
 };
 
@@ -137,6 +139,19 @@ TEST(AccessKeyHold, InputWaitsInOrderBehindKeysAndConsumedKeysAreDropped) {
       {"a key past its deadline goes through; its late verdict changes nothing",
        {{S::kPress, 10}, {S::kInput, 'A'}, {S::kTick, 999}, {S::kInput, 'b'}, {S::kTick, 1}, {S::kConsume, 0},
         {S::kInput, 'c'}}, "Abc"},
+      {"a consumed press whose listener goes away: its repeats and release add nothing, a new press does",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kConsume, 0}, {S::kUnjudgedPress, 10}, {S::kInput, 'R'},
+        {S::kInput, 'm'}, {S::kUnjudgedPress, 10}, {S::kInput, 'R'}, {S::kUnjudgedRelease, 10}, {S::kInput, 'S'},
+        {S::kUnjudgedPress, 10}, {S::kInput, 'P'}, {S::kUnjudgedPress, 11}, {S::kInput, 'Q'}}, "mPQ"},
+      {"the listener goes away while the press is judged: the repeats behind it wait for its verdict",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kUnjudgedPress, 10}, {S::kInput, 'R'}, {S::kUnjudgedPress, 11},
+        {S::kInput, 'Q'}, {S::kConsume, 0}, {S::kUnjudgedRelease, 10}, {S::kInput, 'S'}}, "Q"},
+      {"a repeat of a consumed press that a listener lets pass is still the screen reader's",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kConsume, 0}, {S::kPress, 10}, {S::kInput, 'R'}, {S::kPass, 1},
+        {S::kRelease, 10}, {S::kInput, 'S'}, {S::kPass, 2}, {S::kPress, 10}, {S::kInput, 'P'}, {S::kPass, 3}}, "P"},
+      {"the focus lost: a consumed key's press is forgotten, as its release goes elsewhere",
+       {{S::kPress, 10}, {S::kInput, 'K'}, {S::kConsume, 0}, {S::kForget, 0}, {S::kUnjudgedPress, 10},
+        {S::kInput, 'P'}}, "P"},
   };
   for (const HoldCase& c : cases) {
     using Clock = display::access::KeyHold::Clock;
@@ -144,15 +159,24 @@ TEST(AccessKeyHold, InputWaitsInOrderBehindKeysAndConsumedKeysAreDropped) {
     Clock::time_point now{};
     std::vector<uint64_t> keys;
     std::string ran;
+    bool ofKey = false;  // how the latest key's own input is given
     for (const HoldStep& step : c.steps) {
       switch (step.kind) {
         case S::kPress:
         case S::kRelease:
           keys.push_back(hold.Key(static_cast<uint16_t>(step.value), step.kind == S::kPress, now));
+          ofKey = true;
+          break;
+        case S::kUnjudgedPress:
+        case S::kUnjudgedRelease:
+          ofKey = hold.Unjudged(static_cast<uint16_t>(step.value), step.kind == S::kUnjudgedPress);
+          break;
+        case S::kForget:
+          hold.ForgetPresses();
           break;
         case S::kInput: {
           const char letter = static_cast<char>(step.value);
-          hold.Input(std::isupper(static_cast<unsigned char>(letter)) != 0, [&ran, letter] { ran += letter; });
+          hold.Input(std::isupper(static_cast<unsigned char>(letter)) != 0 && ofKey, [&ran, letter] { ran += letter; });
           break;
         }
         case S::kPass:
@@ -187,15 +211,54 @@ TEST(AccessKeyHold, ReleasedInputRunsOutsideTheLockAndInputGivenMeanwhileFollows
   EXPECT_FALSE(hold.Holding());
 }
 
+// A listener that stalls costs one deadline: the ten keys behind the stalled one, given later, go
+// with it in their order, and none of them is worth asking about any more.
+TEST(AccessKeyHold, AStalledListenerCostsOneDeadlineForTheKeysBehindIt) {
+  using Clock = display::access::KeyHold::Clock;
+  display::access::KeyHold hold(std::chrono::milliseconds(1000));
+  const Clock::time_point start{};
+  std::string ran;
+  std::vector<uint64_t> keys;
+  for (int i = 0; i < 11; ++i) {
+    keys.push_back(hold.Key(static_cast<uint16_t>(10 + i), true, start + std::chrono::milliseconds(50 * i)));
+    const char letter = static_cast<char>('A' + i);
+    hold.Input(true, [&ran, letter] { ran += letter; });
+  }
+  EXPECT_EQ(hold.Expire(start + std::chrono::milliseconds(999)), start + std::chrono::milliseconds(1000));
+  EXPECT_EQ(ran, "");
+  EXPECT_FALSE(hold.Expire(start + std::chrono::milliseconds(1000)).has_value());
+  EXPECT_EQ(ran, "ABCDEFGHIJK");
+  EXPECT_FALSE(hold.Holding());
+  for (const uint64_t key : keys) EXPECT_FALSE(hold.Pending(key));
+  hold.Verdict(keys.front(), true);  // the stalled listener answers at last: too late to count
+  EXPECT_EQ(ran, "ABCDEFGHIJK");
+}
+
+// The window closing: what is held is dropped, not run on the closing thread; input after it runs.
+TEST(AccessKeyHold, DiscardDropsWhatIsHeld) {
+  display::access::KeyHold hold(std::chrono::milliseconds(1000));
+  std::string ran;
+  const uint64_t key = hold.Key(10, true, display::access::KeyHold::Clock::time_point{});
+  hold.Input(true, [&] { ran += 'K'; });
+  hold.Input(false, [&] { ran += 'm'; });
+  hold.Discard();
+  EXPECT_FALSE(hold.Holding());
+  EXPECT_FALSE(hold.Pending(key));
+  hold.Verdict(key, false);
+  hold.Input(false, [&] { ran += 'n'; });
+  EXPECT_EQ(ran, "n");
+}
+
 TEST(AccessKeyHold, ExpireNamesTheNextDeadline) {
   using Clock = display::access::KeyHold::Clock;
   display::access::KeyHold hold(std::chrono::milliseconds(500));
   const Clock::time_point start{};
   EXPECT_FALSE(hold.Expire(start).has_value());
-  hold.Key(10, true, start);
+  const uint64_t first = hold.Key(10, true, start);
   hold.Key(10, false, start + std::chrono::milliseconds(100));
   EXPECT_EQ(hold.Expire(start), start + std::chrono::milliseconds(500));
-  EXPECT_EQ(hold.Expire(start + std::chrono::milliseconds(500)), start + std::chrono::milliseconds(600));
+  hold.Verdict(first, false);
+  EXPECT_EQ(hold.Expire(start + std::chrono::milliseconds(200)), start + std::chrono::milliseconds(600));
   EXPECT_FALSE(hold.Expire(start + std::chrono::milliseconds(600)).has_value());
   EXPECT_FALSE(hold.Holding());
 }
@@ -224,6 +287,21 @@ TEST(AccessNames, CrypticTextsOfTheElementScreenAreDescribedInRomanian) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(display::access::ElementTextDescription(c.text), c.description) << c.text;
+}
+
+// What a label says: the text as drawn, then what it means, the configuration not twice.
+TEST(AccessNames, LabelsSayTheirTextThenWhatItMeans) {
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"  26 +", "  26 +, 26 de protoni"},
+      {"  30 N", "  30 N, 30 de neutroni"},
+      {"1S2+2S2+2P6", "1S2+2S2+2P6, configura\xC8\x9Bia electronic\xC4\x83"},
+      {"DESCOPERIT DIN VECHIME", "DESCOPERIT DIN VECHIME"},
+      {"DENSITATE LA 20\xB0" "C", "DENSITATE LA 20\xC2\xB0" "C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display::access::LabelText(c.text), c.said) << c.text;
 }
 
 }  // namespace

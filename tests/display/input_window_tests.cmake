@@ -29,3 +29,13 @@ add_executable(display_xkeys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_x11_test.cpp $
 target_link_libraries(display_xkeys_tests PRIVATE tp_display_xkeys tp_display_headless PkgConfig::X11 GTest::gtest_main
                       tp_warnings)
 gtest_discover_tests(display_xkeys_tests TEST_PREFIX "display.xkeys.")
+
+# The accessibility bridge over a session bus of its own with a screen reader's key listener
+# (pyatspi), as the accessibility tests run; its reports from inside libdbus suppressed under TSan.
+add_executable(display_bridge_tests ${CMAKE_CURRENT_LIST_DIR}/access_atk_test.cpp)
+target_link_libraries(display_bridge_tests PRIVATE tp_display GTest::gtest_main tp_warnings)
+target_compile_definitions(display_bridge_tests PRIVATE TP_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
+set_target_properties(display_bridge_tests PROPERTIES CROSSCOMPILING_EMULATOR
+  "env;GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1;dbus-run-session;--")
+gtest_discover_tests(display_bridge_tests TEST_PREFIX "display.bridge." DISCOVERY_TIMEOUT 30
+                     PROPERTIES TIMEOUT 180)

@@ -30,7 +30,7 @@ const auto kBus = Seconds(30);  // a reader's start and walk of the tree on a bu
 
 // One accessible object as the reader prints it.
 struct Accessible {
-  std::string role, name, description, actions, extents, text, screenExtents, states;
+  std::string role, name, description, actions, extents, text, screenExtents, states, locale;
 };
 
 std::string Utf8(const std::string& text) { return display::cp1252::ToUtf8(text); }
@@ -71,8 +71,9 @@ class OverTheBus : public ::testing::Test {
       std::istringstream parts(line);
       std::string field;
       while (std::getline(parts, field, '\t')) fields.push_back(field);
-      fields.resize(8);
-      tree.push_back(Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]});
+      fields.resize(9);
+      tree.push_back(
+          Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[8]});
     }
     return tree;
   }
@@ -157,6 +158,7 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   const Accessible* iron = Named(tree, "FIER (FE)");
   ASSERT_NE(iron, nullptr);
   EXPECT_EQ(iron->description, "num\xC4\x83rul atomic 26, masa atomic\xC4\x83 55.85");
+  for (const Accessible& a : tree) EXPECT_EQ(a.locale, "ro_RO.UTF-8") << a.role << " " << a.name << ": Romanian";
   // Its cell's box, shared borders included, in the window and where the window is on the screen.
   const auto [x, y] = CellCorner(Elemente[26].Pozitie);
   const std::string size = std::to_string(kCellWidth + 1) + "," + std::to_string(kCellHeight + 1);
@@ -180,6 +182,10 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   ASSERT_EQ(texts.size(), 9u);
   EXPECT_EQ(texts[4], Utf8(TextDenumire(26)));
   EXPECT_EQ(texts[8], Utf8(TextStraturi(26)));
+  // What the nucleus's labels mean, in what a screen reader speaks: name and text.
+  ASSERT_NE(Named(tree, "  26 +, 26 de protoni"), nullptr);
+  EXPECT_EQ(Named(tree, "  26 +, 26 de protoni")->text, "  26 +, 26 de protoni");
+  EXPECT_NE(Named(tree, "  30 N, 30 de neutroni"), nullptr);
   ASSERT_NE(Named(tree, kBack), nullptr);
   EXPECT_EQ(Named(tree, kBack)->actions, "click");
 

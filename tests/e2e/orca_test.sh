@@ -5,41 +5,9 @@
 #   tests/e2e/orca_test.sh PROGRAM
 # Each check prints "ok" or "FAIL" with what Orca said; the status is 1 when any failed.
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 program=$(realpath "${1:?usage: $0 PROGRAM}")
-
-if [ -z "${ORCA_LOG:-}" ]; then
-  cd "$top"
-  source scripts/lib.sh
-  x_session
-  status=0
-  tests/orca/under-orca.sh "$0" "$program" || status=$?
-  exit "$status"
-fi
-
-failures=0
-check() {  # check WHAT COMMAND...: runs the command; its output is what Orca said
-  local what=$1 said status=0
-  shift
-  said=$("$@" 2>&1) || status=$?
-  if [ "$status" -eq 0 ]; then
-    echo "ok   $what"
-  else
-    echo "FAIL $what; Orca said:"
-    sed 's/^/       /' <<<"$said"
-    failures=$((failures + 1))
-  fi
-}
-speech() { /usr/bin/python3 "$ORCA_SPEECH" "$@" "$ORCA_LOG"; }
-mark() { speech --size; }
-# Waits for utterances matching the patterns, in order, after the mark: hears MARK PATTERN...
-hears() {
-  local from=$1 args=()
-  shift
-  for pattern in "$@"; do args+=(--wait-all "$pattern"); done
-  speech --from "$from" --timeout 15 "${args[@]}"
-}
-alive() { kill -0 "$pid" 2>/dev/null || { echo "the program ended"; return 1; }; }
+source "$(dirname "${BASH_SOURCE[0]}")/../orca/session.sh"
+under_orca "$0" "$program"
 
 # Start: Orca speaks the window and the element with the focus (H at first).
 from=$(mark)
@@ -50,21 +18,11 @@ check "at start Orca speaks the window and an element" \
 
 # Orca's own keys are Orca's: where am I, flat review, its modifier with h (learn mode, left with
 # Escape). They speak, and the program keeps running.
-from=$(mark)
-xdotool key KP_Enter
-check "KP_Enter (where am I) speaks the element" hears "$from" 'HIDROGEN \(H\)'
-from=$(mark)
-xdotool key KP_Home
-check "KP_Home (flat review, line before) speaks the heading" hears "$from" '^TABELUL PERIODIC AL ELEMENTELOR'
-from=$(mark)
-xdotool key KP_Up
-check "KP_Up (flat review, this line) speaks it" hears "$from" '^TABELUL PERIODIC AL ELEMENTELOR'
-from=$(mark)
-xdotool key Insert+h
-check "Insert+h enters learn mode" hears "$from" 'learn mode'
-from=$(mark)
-xdotool key Escape
-check "Escape leaves learn mode" hears "$from" 'Exiting learn mode'
+keyed KP_Enter "KP_Enter (where am I) speaks the element" 'HIDROGEN \(H\)'
+keyed KP_Home "KP_Home (flat review, line before) speaks the heading" '^TABELUL PERIODIC AL ELEMENTELOR'
+keyed KP_Up "KP_Up (flat review, this line) speaks it" '^TABELUL PERIODIC AL ELEMENTELOR'
+keyed Insert+h "Insert+h enters learn mode" 'learn mode'
+keyed Escape "Escape leaves learn mode" 'Exiting learn mode'
 check "the program keeps running after Orca's keys" alive
 
 # Mouse review: the pointer over FE speaks its name.
@@ -76,11 +34,31 @@ from=$(mark)
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
 check "the pointer over FE speaks FIER" hears "$from" '^FIER \(FE\)'
 
-# A click on FE opens its screen: Orca reads it, its nine texts in their order.
+# A click on FE opens its screen: Orca reads it, its nine texts in their order, the cryptic ones
+# with what they mean.
 from=$(mark)
 xdotool mousedown 1 sleep 0.08 mouseup 1
-check "a click on FE speaks the nine texts in order" hears "$from" '^landmark FIER \(FE\)$' \
-  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6 +26 \+ +30 N DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
+check "a click on FE speaks the nine texts in order, with what they mean" hears "$from" '^landmark FIER \(FE\)$' \
+  '^MODELUL OSCILATIEI NORULUI ELECTRONIC 1S2\+2S2\+2P6\+3S2\+3P6\+4S2\+3D6, configurația electronică +26 \+, 26 de protoni +30 N, 30 de neutroni DENUMIRE \(SIMBOL\): FIER +\(FE\) MASA ATOMICA: 55\.847 g/mol.* DENSITATE LA 20.C :7\.87 g/cmc STARE DE AGREGARE: solida DESCOPERIT DIN VECHIME ELECTRONI PE STRATURI: 2 8 14 2 0 0 0 *$'
+
+# Mouse review names what is drawn under the pointer: the name line, not the heading that shares it.
+line=$(/usr/bin/python3 "$top/tests/e2e/a11y_reader.py" tree | awk -F'\t' '$1 == "label" && $2 ~ /^DENUMIRE/ {print $7}')
+IFS=, read -r lx ly lw lh <<<"$line"
+from=$(mark)
+xdotool mousemove $((lx + lw / 2)) $((ly + lh / 2))
+check "the pointer over the name line speaks that line" hears "$from" '^DENUMIRE \(SIMBOL\)'
+
+# The way back where it is: flat review's top left is "Înapoi la tabel", and Orca's click on it
+# (KP_Divide) goes back to the table, which stays (a late click there opens nothing).
+keyed Insert+KP_Home "flat review's top left is the way back" 'Înapoi la tabel'
+keyed KP_Divide "KP_Divide on it goes back" '^FIER \(FE\) push button'
+from=$(mark)
+xdotool sleep 2
+check "and the table stays" bash -c "! /usr/bin/python3 '$ORCA_SPEECH' --from '$from' '$ORCA_LOG' | grep -m1 landmark"
+xdotool mousemove 0 0 sleep 0.3 mousemove $((fx + fw / 2)) $((fy + fh / 2))
+from=$(mark)
+xdotool click 1
+check "FE opens again" hears "$from" '^landmark FIER \(FE\)$'
 
 # A right click goes back: FIER is spoken again, soon (measured from the press, which the program
 # acts on; the 0.3 s budget is measured on a quiet machine, this only guards against a regression).
@@ -101,11 +79,23 @@ took=$(awk -v a="$(seconds "$start")" -v b="$(seconds "$spoken")" 'BEGIN {printf
 echo "     the return was spoken $took s after the right button's press"
 check "the return is spoken within 1 s" awk -v t="$took" 'BEGIN {exit !(t >= 0 && t < 1.0)}'
 
+# A right click on the open element's own cell place, at a fast pace: the return is spoken every time.
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
+from=$(mark)
+xdotool click 1
+hears "$from" '^landmark FIER \(FE\)$' >/dev/null || true
+returns=0
+for round in $(seq 20); do
+  from=$(mark)
+  xdotool sleep 0.3 click 3
+  if hears "$from" '^FIER \(FE\) push button' >/dev/null; then returns=$((returns + 1)); fi
+  from=$(mark)
+  xdotool sleep 0.3 click 1
+  hears "$from" '^landmark FIER \(FE\)$' >/dev/null || true
+done
+check "20 returns by a right click on the open element's cell, 20 spoken" test "$returns" -eq 20
+echo "     spoken: $returns of 20"
+xdotool click 3
+
 # A plain letter still ends the program, with status 0.
-xdotool key q
-status=0
-for _ in $(seq 100); do alive >/dev/null || break; sleep 0.1; done
-wait "$pid" || status=$?
-check "a plain letter ends the program with status 0" test "$status" -eq 0
-[ -s "$ORCA_LOG.program" ] && { echo "the program's stderr:"; cat "$ORCA_LOG.program"; }
-[ "$failures" -eq 0 ]
+letter_ends

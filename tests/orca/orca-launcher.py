@@ -14,7 +14,8 @@ import sys
 launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
 main = launcher["main"]
 main.__globals__["otherOrcas"] = lambda: []
-main.__globals__["open"] = lambda name, mode="r": builtins.open(name, mode, buffering=1)
+# Appended to, not truncated: an Orca started again in the same session goes on with the same log.
+main.__globals__["open"] = lambda name, mode="r": builtins.open(name, mode.replace("w", "a"), buffering=1)
 main.__globals__["setProcessName"] = lambda name: launcher["setProcessName"]("orca-under-test")
 sys.argv[0] = "orca"
 sys.exit(main())

@@ -9,6 +9,12 @@
 # its start the command runs with these in its environment:
 #   ORCA_LOG    Orca's debug log (what it speaks: tests/orca/speech.py reads it)
 #   ORCA_SPEECH the path of tests/orca/speech.py
+#   ORCA_START  a command that starts Orca again (after the test stopped it) and returns once it has
+#               spoken its start; ORCA_PID_FILE holds the running Orca's process id
+#   ORCA_GSETTINGS a command that runs gsettings with Orca's settings (the desktop's switch
+#               org.gnome.desktop.a11y.applications screen-reader-enabled reaches this Orca only)
+# Settings are kept by dconf in the session's own folder (its service started on this session bus
+# with that folder as its home), so nothing of the machine's is read or changed.
 # Orca and speech-dispatcher end with the command, whose exit status is the script's. Everything
 # lives in a temporary folder (DIR with --keep, which is then left for reading).
 set -euo pipefail
@@ -25,12 +31,13 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   [ -n "$keep" ] && args=(--keep "$keep")
   exec dbus-run-session -- "$0" "${args[@]}" "$@"
 fi
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
+export NO_AT_BRIDGE=0
 
 if [ -n "$keep" ]; then dir=$keep; mkdir -p "$dir"; else dir=$(mktemp -d); fi
 pids=()
 finish() {
   local pid
+  [ -s "$dir/orca/pid" ] && pids+=("$(cat "$dir/orca/pid")")
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -n "$keep" ] || rm -rf "$dir"
@@ -42,6 +49,12 @@ for property in IsEnabled ScreenReaderEnabled; do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status "string:$property" variant:boolean:true >/dev/null
 done
+
+# The session's settings: dconf, its service started by this bus with the session's folder as home.
+dbus-update-activation-environment HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
+  XDG_CONFIG_HOME="$dir/home/.config"
+gsettings_command="env HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/home/.config"
+gsettings_command+=" GSETTINGS_BACKEND=dconf gsettings"
 
 # speech-dispatcher: espeak-ng through libao's null driver, on a socket of our own. libao reads its
 # default driver from $HOME/.libao, so the services get a home of their own.
@@ -77,16 +90,27 @@ cat >"$dir/orca/user-settings.conf" <<'CONF'
 CONF
 log="$dir/orca.log"
 : >"$log"
-HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" SPEECHD_ADDRESS="unix_socket:$socket" \
-  /usr/bin/python3 "$here/orca-launcher.py" --user-prefs "$dir/orca" --debug-file "$log" >"$dir/orca/stdout" 2>&1 &
-pids+=($!)
 speech="$here/speech.py"
-# Orca is ready once it has said that the screen reader is on.
-if ! /usr/bin/python3 "$speech" --wait 'Screen reader on' --timeout 60 "$log" >/dev/null; then
+# Starts Orca in the background and waits until it has said that the screen reader is on.
+cat >"$dir/orca/start" <<START
+#!/usr/bin/env bash
+set -euo pipefail
+from=\$(/usr/bin/python3 "$speech" --size "$log")
+HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/home/.config" GSETTINGS_BACKEND=dconf \\
+  SPEECHD_ADDRESS="unix_socket:$socket" \\
+  /usr/bin/python3 "$here/orca-launcher.py" --user-prefs "$dir/orca" --debug-file "$log" \\
+  >>"$dir/orca/stdout" 2>&1 </dev/null &
+echo \$! >"$dir/orca/pid"
+if ! /usr/bin/python3 "$speech" --from "\$from" --wait 'Screen reader on' --timeout 60 "$log" >/dev/null; then
   echo "under-orca.sh: Orca did not start; see $dir" >&2
   exit 1
 fi
+START
+chmod +x "$dir/orca/start"
+$gsettings_command set org.gnome.desktop.a11y.applications screen-reader-enabled true
+"$dir/orca/start"
 
 status=0
-ORCA_LOG="$log" ORCA_SPEECH="$speech" "$@" || status=$?
+ORCA_LOG="$log" ORCA_SPEECH="$speech" ORCA_START="$dir/orca/start" ORCA_PID_FILE="$dir/orca/pid" \
+  ORCA_GSETTINGS="$gsettings_command" "$@" || status=$?
 exit "$status"
