@@ -1,7 +1,7 @@
 // The window backend in a web browser (emscripten, no threads): the program runs under ASYNCIFY and
 // is suspended only in a pause or a resting poll; the canvas is repainted from the visible page in
 // requestAnimationFrame, so it always shows the page as the program left it at a suspension: whole
-// frames only. The page's script (web/pre.js) turns DOM events into calls of the tp_web_* functions.
+// frames only. The page's script (web/page/*.js) turns DOM events into calls of the tp_web_* functions.
 #include "display/backend.h"
 #include "display/core.h"
 #include "display/cp1252.h"
