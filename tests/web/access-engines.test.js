@@ -170,6 +170,51 @@ test(engine + ": the motion control stops the atom (its pause waits) and starts 
   await session.evaluate(() => document.getElementById("miscare").click());  // running again for what follows
 });
 
+// A key pressed right after a way back (Escape on the texts, Enter on "Înapoi la tabel") while the
+// page changes screens, at 0 to 50 ms: it lands on our controls and never ends the program. The keys
+// are sent from inside the page, to the focused element as a keyboard would, so the delays are exact.
+test(engine + ": a key right after the way back never ends the program", async () => {
+  const tries = await session.evaluate(async (ironName, deadlineMs) => {
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const until = async (condition, what) => {
+      const end = performance.now() + deadlineMs;
+      while (!condition()) {
+        if (performance.now() > end) throw new Error("no " + what + " within " + deadlineMs + " ms");
+        await sleep(2);
+      }
+    };
+    const key = (name) => document.activeElement.dispatchEvent(
+      new KeyboardEvent("keydown", { key: name, code: name.length === 1 ? "Key" + name.toUpperCase() : name,
+                                     bubbles: true, cancelable: true }));
+    const iron = () => Array.from(document.querySelectorAll("#celule button"))
+      .find((b) => b.getAttribute("aria-label") === ironName);
+    const status = window.tabelulPeriodic;
+    const seen = [];
+    for (const way of ["Escape", "inapoi"]) {
+      for (const after of ["q", "ArrowRight"]) {
+        for (let delay = 0; delay <= 50; delay += 5) {
+          iron().focus();
+          key("Enter");
+          await until(() => document.activeElement.id === "texte", "element screen");
+          if (way === "inapoi") document.getElementById("inapoi").focus();
+          key(way === "Escape" ? "Escape" : "Enter");
+          await sleep(delay);
+          const on = document.activeElement === document.body ? "the picture" : document.activeElement.id || "a cell";
+          key(after);
+          await sleep(1);
+          if (status.ended) return { ended: true, way, after, delay, on };
+          await until(() => status.description.screen === "table" && document.activeElement.closest("#celule"),
+                      "focus back on the grid");
+          seen.push(on);
+        }
+      }
+    }
+    return { ended: false, seen };
+  }, kIronName, kDeadlineMs);
+  assert.equal(tries.ended, false, "the program ended: " + JSON.stringify(tries));
+  assert.equal(tries.seen.length, 44);
+});
+
 test(engine + ": a letter on the picture ends the program; the end control ends it on purpose", async () => {
   await session.evaluate(() => document.activeElement && document.activeElement.blur());
   assert.equal(await session.evaluate(() => document.activeElement === document.body), true);

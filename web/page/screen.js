@@ -191,10 +191,17 @@
     if (description) show(description);
   }
 
+  // The control that keeps the focus while the page hands it to the next screen's place (the
+  // texts' group or a control of the element screen, until the cell takes it): it stays shown until
+  // then, so a key pressed meanwhile lands on it, never on the picture (a focused element that hides
+  // drops the focus to the page's body, where every key ends the program).
+  var holder = null;
+
   function show(description) {
     var previous = shown;
     shown = description;
-    var followFocus = byControl || isOurs(document.activeElement);
+    var focus = document.activeElement;
+    var followFocus = byControl || isOurs(focus);
     byControl = false;
     var table = description.screen === "table", element = description.screen === "element";
     if (table) {
@@ -205,22 +212,43 @@
     }
     cellsBox.hidden = !table;
     tableHeading.hidden = !table;
-    showTexts(element ? description.texts : []);
+    // Keyboard focus follows the screen: from the cell to the element's texts (in this same task, as
+    // the cells hide), and back to the cell.
+    var cell = table && followFocus && previous && previous.screen === "element" ? cellsByZ[previous.z] || current : null;
+    var holds = cell && (textsBox.contains(focus) || controls.contains(focus)) ? focus : null;
+    release();
+    if (holds) {
+      holder = holds;
+      holds.style.visibility = "visible";  // the element screen's controls hide with it
+    } else {
+      showTexts(element ? description.texts : []);
+    }
     document.body.classList.toggle("element", element);
     if (element && stillMotion.matches) setStopped(true);
     // A stopped screen still shows its first whole frame: the first pause shows a page not yet drawn.
     if (element) steps = stopped ? 1 : 0;
-    // Keyboard focus follows the screen: from the cell to the element's texts, and back to the cell.
     if (element && followFocus) textsBox.focus();
-    if (table && followFocus && previous && previous.screen === "element") {
+    if (cell) {
+      makeCurrent(cell);
       // Once the browser has shown the grid again (an animation frame): a focus on a cell it has not
-      // yet made accessible again is not announced (Firefox).
-      var cell = cellsByZ[previous.z] || current;
-      if (cell) {
-        makeCurrent(cell);
-        requestAnimationFrame(function() { setTimeout(function() { if (shown === description) moveTo(cell); }, 0); });
-      }
+      // yet made accessible again is not announced (Firefox). The holder keeps the keys till then.
+      requestAnimationFrame(function() {
+        setTimeout(function() {
+          if (shown !== description) return;
+          moveTo(cell);
+          release();
+        }, 0);
+      });
     }
+  }
+
+  // Lets the holder hide as its screen wants, once the focus has left it.
+  function release() {
+    if (!holder) return;
+    var was = holder;
+    holder = null;
+    was.style.visibility = "";
+    if (textsBox.contains(was) && !(shown && shown.screen === "element")) showTexts([]);
   }
 
   function openCell(point) {
