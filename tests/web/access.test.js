@@ -451,6 +451,25 @@ test("a touch that ends beyond the slop is no tap, with or without moves between
   await page.close();
 });
 
+// A finger that wanders a little beyond the page's slop (12 CSS px) but within chromium's own: the
+// page refuses the tap, and the browser's compatibility mouse events must not click in its place.
+test("a tap refused for wandering 13 to 15 px is no click either", async () => {
+  const page = await freshPage({ width: 800, height: 600, hasTouch: true });
+  const at = await cellPoint(page, 1), he = await cellPoint(page, 2);
+  const cdp = await page.createCDPSession();
+  for (const wander of [13, 14, 15]) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: at.x + wander, y: at.y, id: 1 }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+  await cdp.detach();
+  // Then a tap on HE: it opens HE only where nothing opened before it.
+  await page.touchscreen.tap(he.x, he.y);
+  await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "element", { timeout: kDeadlineMs });
+  assert.equal(await page.evaluate(() => window.tabelulPeriodic.description.z), 2, "a tap that wandered opened an element");
+  await page.close();
+});
+
 test("a one-finger swipe over the picture, left to right or back, leaves neither the page nor the table", async () => {
   // A page before ours in the history, so a back gesture would have somewhere to go.
   const page = await open(browser, problems, "about:blank");

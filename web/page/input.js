@@ -40,7 +40,7 @@
   // --- Touch: a tap is a left click; a long press or a two-finger tap is a right click ------------
   // The browser keeps its own gestures: pinch-zoom, and a swipe pans or scrolls (the page around an
   // embedded picture too), so touchstart and touchmove are never cancelled; a finger that wanders is
-  // no click. Only the end of a tap or long press is cancelled, so no emulated mouse click follows.
+  // no click. Only the end of a touch is cancelled, so no emulated mouse click follows.
   var kLongPressMs = 500;
   var kSlopPx = 12;  // CSS pixels a finger may wander and still tap
   var touch = null;
@@ -85,7 +85,9 @@
       touch.clicked = true;
       click(touch.point, touch.fingers >= 2 ? 2 : 1);
     }
-    if (touch.clicked && event.cancelable) event.preventDefault();
+    // Every touch the page has handled, taken or refused: the browser's slop is its own (chromium's
+    // is larger), so its compatibility mouse events would click where the page refused.
+    if (event.cancelable) event.preventDefault();
     touch = null;
   }
   canvas.addEventListener("touchend", touchEnd, { passive: false });
