@@ -170,6 +170,43 @@ test(engine + ": the motion control stops the atom (its pause waits) and starts 
   await session.evaluate(() => document.getElementById("miscare").click());  // running again for what follows
 });
 
+// A 1280 x 900 window at 200 % has the layout of a 640 x 450 one: down to the bottom row by keys,
+// each focused cell's ring (4 px around it) in the window; so too the controls on the element screen.
+test(engine + ": at 200 % every focused cell's and control's ring is in view, down to the bottom row and back", async () => {
+  await session.resize(640, 450);
+  // Read once the browser has painted what the key did (two animation frames).
+  const ringOut = () => session.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const r = document.activeElement.getBoundingClientRect(), room = document.documentElement.clientHeight;
+    const ring = [r.left - 4, r.top - 4, r.right + 4, r.bottom + 4].map(Math.round);
+    return ring[0] >= 0 && ring[1] >= 0 && ring[2] <= document.documentElement.clientWidth && ring[3] <= room
+      ? "" : (document.activeElement.id || document.activeElement.getAttribute("aria-label")) + " ring " +
+             JSON.stringify(ring) + " in " + room;
+  });
+  await session.evaluate(() => { document.querySelector("#celule button").focus(); window.scrollTo(0, 0); });
+  for (const [key, mods, symbol] of [["Home", { ctrl: true }, "H"], ["End", { ctrl: true }, "UUO"],
+                                     ["ArrowDown", {}, "LU"], ["ArrowDown", {}, "LR"], ["Home", {}, "AC"],
+                                     ["Home", { ctrl: true }, "H"]]) {
+    await session.press(key, mods);
+    assert.equal(await focusedSymbol(), symbol);
+    assert.equal(await ringOut(), "", "after " + key);
+  }
+  for (const [key, mods] of [["End", { ctrl: true }], ["ArrowDown", {}], ["ArrowDown", {}]]) await session.press(key, mods);
+  assert.equal(await focusedSymbol(), "LR");
+  await session.press("Enter");
+  assert.equal(await focusMovesTo("texte"), "texte");
+  for (const id of ["inapoi", "miscare", "inchide"]) {
+    await session.press("Tab");
+    assert.equal(await focusedSymbol(), id);
+    assert.equal(await ringOut(), "", id);
+  }
+  await session.press("Escape");
+  assert.equal(await focusMovesTo("LAWRENTIU, simbol LR, număr atomic 103, masa atomică 260.11"),
+               "LAWRENTIU, simbol LR, număr atomic 103, masa atomică 260.11");
+  assert.equal(await ringOut(), "", "LR again");
+  await session.resize(800, 600);
+});
+
 // A key pressed right after a way back (Escape on the texts, Enter on "Înapoi la tabel") while the
 // page changes screens, at 0 to 50 ms: it lands on our controls and never ends the program. The keys
 // are sent from inside the page, to the focused element as a keyboard would, so the delays are exact.

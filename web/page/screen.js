@@ -88,6 +88,20 @@
     spot.button.tabIndex = 0;
   }
 
+  // The focused control's ring in view, whatever the zoom: browsers scroll the control itself into
+  // view on focus, or not at all (Firefox, for these buttons laid over the picture), never its ring.
+  // kRingPx: the widest ring the page draws around a control (index.html).
+  var kRingPx = 4;
+  document.addEventListener("focusin", function(event) {
+    var element = event.target;
+    if (!isOurs(element) || element === textsBox) return;
+    var box = element.getBoundingClientRect(), room = document.documentElement.clientHeight;
+    var top = box.top - kRingPx, bottom = box.bottom + kRingPx;
+    if (bottom - top > room) return;  // taller than the window: the browser's own scroll stands
+    if (bottom > room) window.scrollBy(0, bottom - room);
+    else if (top < 0) window.scrollBy(0, top);
+  });
+
   function moveTo(spot) {
     if (!spot) return;
     makeCurrent(spot);
