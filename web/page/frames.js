@@ -55,7 +55,9 @@
     context.putImageData(image, 0, 0);
     var finePixels = Module["_tp_web_fine_pixels"]();
     if (finePixels) {
-      var width = fineSize[0], height = fineSize[1];
+      // The program's size, not the one asked: beyond its largest it draws less, and the browser
+      // scales that.
+      var width = Module["_tp_web_fine_width"](), height = Module["_tp_web_fine_height"]();
       if (fine.width !== width || fine.height !== height) {
         fine.width = width;
         fine.height = height;
