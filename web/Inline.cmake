@@ -1,9 +1,20 @@
-# Puts the program's packed wasm (PackWasm.py), its loader (load.js), its script and its icon into the
-# page template, so the page is one file that opens from disk.
-# Called as: cmake -DTEMPLATE=<index.html> -DWASM=<packed.txt> -DLOADER=<load.js> -DSCRIPT=<program.js>
-#            -DICON=<icon.svg> -DOUTPUT=<site/index.html> -P Inline.cmake
+# Puts the page's first script (the layout and the first picture, with the carried table in it), the
+# program's packed wasm (PackWasm.py), its loader (load.js), its script and its icon into the page
+# template, so the page is one file that opens from disk.
+# Called as: cmake -DTEMPLATE=<index.html> -DEARLY=<early.js> -DFIRST_TABLE=<first-table.json>
+#            -DWASM=<packed.txt> -DLOADER=<load.js> -DSCRIPT=<program.js> -DICON=<icon.svg>
+#            -DOUTPUT=<site/index.html> -P Inline.cmake
 file(READ "${TEMPLATE}" page)
 file(READ "${LOADER}" LOADER_text)
+file(READ "${EARLY}" EARLY_text)
+file(READ "${FIRST_TABLE}" first_table)
+string(STRIP "${first_table}" first_table)
+set(carried_marker "/* the first table */ null")
+string(FIND "${EARLY_text}" "${carried_marker}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${EARLY} has no ${carried_marker}")
+endif()
+string(REPLACE "${carried_marker}" "${first_table}" EARLY_text "${EARLY_text}")
 file(READ "${SCRIPT}" SCRIPT_text)
 file(READ "${WASM}" wasm)
 if(NOT wasm MATCHES "^[A-Za-z0-9+/=]+$")
@@ -28,7 +39,7 @@ string(REPLACE "href=\"tabelul-periodic.svg\"" "href=\"data:image/svg+xml,${icon
 # "</script" inside a script would end the element early, and "<!--" would change how the rest is
 # parsed.
 foreach(bad "</script" "<!--")
-  foreach(file LOADER SCRIPT)
+  foreach(file EARLY LOADER SCRIPT)
     string(FIND "${${file}_text}" "${bad}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "${${file}} contains ${bad} and cannot be inlined")
@@ -39,9 +50,9 @@ string(FIND "${page}" "<!-- program -->" marker)
 if(marker EQUAL -1)
   message(FATAL_ERROR "${TEMPLATE} has no <!-- program --> marker")
 endif()
-# In the order they are needed: the wasm (its type keeps browsers from running it), the loader that
-# starts compiling it, the program.
+# In the order they are needed: the layout and the first picture, the wasm (its type keeps browsers
+# from running it), the loader that starts compiling it, the program.
 string(REPLACE "<!-- program -->"
-       "<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script>\n${LOADER_text}</script>\n<script>\n${SCRIPT_text}\n</script>"
+       "<script>\n${EARLY_text}</script>\n<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script>\n${LOADER_text}</script>\n<script>\n${SCRIPT_text}\n</script>"
        page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

@@ -7,7 +7,7 @@
 
   Module["tpOpen"] = function() {
     running = true;
-    if (status.firstPicture) askFine();
+    if (status.frames) askFine();
   };
 
   Module["tpClose"] = function() {

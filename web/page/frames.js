@@ -16,7 +16,7 @@
     if (width === fineSize[0] && height === fineSize[1]) return;
     fineSize = [width, height];
     status.fineSize = fineSize;
-    if (running && status.firstPicture) Module["_tp_web_fine"](width, height);
+    if (running && status.frames) Module["_tp_web_fine"](width, height);
   }
   // The first picture comes at the page's own size, as fast as it can; the picture in device pixels
   // follows at the next animation frame (the fonts at the new sizes cost a few tens of milliseconds).
@@ -67,7 +67,7 @@
     }
     fine.hidden = !finePixels;
     status.frames++;
-    if (!status.firstPicture) {
-      status.firstPicture = performance.now();
+    if (status.frames === 1) {
+      if (!status.firstPicture) status.firstPicture = performance.now();
       setTimeout(showWaiting, 0);
       askFine();

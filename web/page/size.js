@@ -12,7 +12,6 @@
   var main = document.querySelector("main");
   var stage = document.getElementById("scena");
   var help = document.getElementById("ajutor");
-  var controls = document.getElementById("comenzi");
   var touchFirst = window.matchMedia("(pointer: coarse)");
   function fit() {
     // A page taller than the window gets a scroll bar, which narrows it: then once more.
