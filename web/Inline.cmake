@@ -50,9 +50,10 @@ string(FIND "${page}" "<!-- program -->" marker)
 if(marker EQUAL -1)
   message(FATAL_ERROR "${TEMPLATE} has no <!-- program --> marker")
 endif()
-# In the order they are needed: the layout and the first picture, the wasm (its type keeps browsers
-# from running it), the loader that starts compiling it, the program.
+# In the order they are needed: the layout and the first picture, the wasm and the program's script
+# (their types keep browsers from running them while the page is read), the loader that starts
+# compiling the wasm and runs the program's script once the first picture is shown.
 string(REPLACE "<!-- program -->"
-       "<script>\n${EARLY_text}</script>\n<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script>\n${LOADER_text}</script>\n<script>\n${SCRIPT_text}\n</script>"
+       "<script>\n${EARLY_text}</script>\n<script type=\"application/octet-stream\" id=\"program-wasm\">${wasm}</script>\n<script type=\"text/plain\" id=\"program-js\">\n${SCRIPT_text}\n</script>\n<script>\n${LOADER_text}</script>"
        page "${page}")
 file(WRITE "${OUTPUT}" "${page}")

@@ -1,7 +1,8 @@
 // The first picture: the table as the program opens with it, made by the build from the program
 // itself (web/FirstTable.cpp, which says how the runs are written) and carried in the page, painted
 // on the page's canvas as soon as the page is laid out, while the program's wasm is still read and
-// compiled. The program's first frame paints the same picture over it.
+// compiled. The program's script runs only after the frame that shows it (web/load.js); its first
+// frame paints the same picture over it.
   var carried = /* the first table */ null;
   (function paintCarried() {
     var alphabet = "";
@@ -31,5 +32,8 @@
       at += length;
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), W, H), 0, 0);
-    status.firstPicture = performance.now();
+    // Timed at the frame that shows it, as a page that paints a canvas from its first script is.
+    requestAnimationFrame(function() {
+      if (!status.firstPicture) status.firstPicture = performance.now();
+    });
   })();
