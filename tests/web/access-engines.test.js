@@ -115,13 +115,13 @@ test(engine + ": one Tab reaches the grid; arrows, Home/End, Ctrl+Home/End and t
     await session.press("Enter");
     const opened = await waitForCanvas(session, isIron, describeIron);
     assert.ok(opened.ok, "Enter did not open iron: " + opened.seen);
-    // The focus is on a group named by the nine texts in reading order, the first a heading.
+    // The focus is on a region named by the nine texts in reading order, the first a heading.
     assert.equal(await focusMovesTo("texte"), "texte", "the focus did not move to the element's texts");
     const texts = await session.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
     assert.equal(texts.length, 9);
     assert.ok(texts.some((text) => text.includes("(FE)")), "not iron's texts: " + JSON.stringify(texts));
-    const groupName = texts.map((text) => text.replace(/\s+/g, " ").trim()).join(" ");
-    assert.deepEqual(await session.countByRole("group", [groupName]), [1], "no group named " + groupName);
+    const regionName = texts.map((text) => text.replace(/\s+/g, " ").trim()).join(" ");
+    assert.deepEqual(await session.countByRole("region", [regionName]), [1], "no region named " + regionName);
     assert.deepEqual(await session.countByRole("heading", [texts[0]]), [1], "no heading " + texts[0]);
     const inside = await session.evaluate(() => {
       const box = document.getElementById("texte");

@@ -79,7 +79,7 @@ after(async () => {
 });
 
 test("axe-core finds nothing on the three screens; the focus ring; the element screen's texts in order " +
-     "in the accessibility tree, in the group that takes the focus", async () => {
+     "in the accessibility tree, in the region that takes the focus", async () => {
   const page = await freshPage();
   assert.deepEqual(await audit(page), [], "the table screen");
 
@@ -100,8 +100,8 @@ test("axe-core finds nothing on the three screens; the focus ring; the element s
   const tree = await accessibilityTree(page);
   const heading = tree.findIndex((node) => node.role === "heading" && node.name === texts[0]);
   assert.ok(heading >= 0, "no heading " + texts[0]);
-  const group = tree.findIndex((node) => node.role === "group");
-  assert.ok(group >= 0 && group < heading, "the texts are in no group");
+  const region = tree.findIndex((node) => node.role === "region");
+  assert.ok(region >= 0 && region < heading, "the texts are in no region");
   // Every text, in order, after the heading.
   let at = heading;
   for (const text of texts.slice(1)) {

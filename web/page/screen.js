@@ -3,7 +3,7 @@
   // --- What the screen shows, for assistive technology (display/describe.h) ---------------------
   // The element cells as a grid (a button in each cell, invisible; the page draws a ring around the
   // focused one) that one Tab reaches and the arrow keys move through, the element screen's texts
-  // over the lines that show them, in one group that takes the focus when the screen opens, and the
+  // over the lines that show them, in one region that takes the focus when the screen opens, and the
   // controls. The page changes only when the program publishes a new description: once per screen,
   // never per frame.
   var cellsBox = document.getElementById("celule");
@@ -173,9 +173,11 @@
       place(line, texts[i].box);
       textsBox.appendChild(line);
     }
-    // The group is named by all its texts in reading order: what any screen reader says as the
+    // The region is named by all its texts in reading order: what any screen reader says as the
     // focus lands on it, with or without live regions. A name, not a list of labelling elements:
-    // chromium hands those to screen readers as a set, in no order.
+    // chromium hands those to screen readers as a set, in no order. A region (a landmark), not a
+    // group: Orca in WebKitGTK says nothing on focus for a group (a panel to it), a heading, a
+    // paragraph or a section, and says a landmark with its name.
     var name = texts.map(function(t) { return t.text.replace(/\s+/g, " ").trim(); }).join(" ");
     if (name) textsBox.setAttribute("aria-label", name);
     else textsBox.removeAttribute("aria-label");
@@ -206,7 +208,7 @@
   }
 
   // The control that keeps the focus while the page hands it to the next screen's place (the
-  // texts' group or a control of the element screen, until the cell takes it): it stays shown until
+  // texts' region or a control of the element screen, until the cell takes it): it stays shown until
   // then, so a key pressed meanwhile lands on it, never on the picture (a focused element that hides
   // drops the focus to the page's body, where every key ends the program).
   var holder = null;
