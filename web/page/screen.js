@@ -98,8 +98,9 @@
     var box = element.getBoundingClientRect(), room = document.documentElement.clientHeight;
     var top = box.top - kRingPx, bottom = box.bottom + kRingPx;
     if (bottom - top > room) return;  // taller than the window: the browser's own scroll stands
-    if (bottom > room) window.scrollBy(0, bottom - room);
-    else if (top < 0) window.scrollBy(0, top);
+    // Whole pixels, away from the ring: some engines (WebKit) drop a fraction of a scroll.
+    if (bottom > room) window.scrollBy(0, Math.ceil(bottom - room));
+    else if (top < 0) window.scrollBy(0, Math.floor(top));
   });
 
   function moveTo(spot) {
