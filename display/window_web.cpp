@@ -1,7 +1,7 @@
 // The window backend in a web browser (emscripten, no threads): the program runs under ASYNCIFY and
 // is suspended only in a pause or a resting poll; the canvas is repainted from the visible page in
 // requestAnimationFrame, so it always shows the page as the program left it at a suspension: whole
-// frames only. The page's script (web/pre.js) turns DOM events into calls of the tp_web_* functions.
+// frames only. The page's script (web/page/*.js) turns DOM events into calls of the tp_web_* functions.
 #include "display/backend.h"
 #include "display/core.h"
 #include "display/cp1252.h"
@@ -73,6 +73,7 @@ display::record::Recording recording;
 std::vector<uint8_t> fine;
 std::vector<uint8_t> fineShown;  // what fineRgba shows, as palette indices
 std::vector<uint32_t> fineRgba;
+int shownWidth = 0, shownHeight = 0;  // the size fineShown and fineRgba hold
 
 // Up to six times the page on each side (a 4K screen's width): beyond it the canvas is stretched.
 constexpr int kMostFine = 6;
@@ -116,8 +117,10 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
     display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight},
                             display::text::ProgramTypefaces());
     // Only what changed since the last repaint (fineRgba keeps it); all of it at a new size.
-    if (fineShown.size() != fine.size()) {
+    if (shownWidth != fineWidth || shownHeight != fineHeight || fineShown.size() != fine.size()) {
       fineShown = fine;
+      shownWidth = fineWidth;
+      shownHeight = fineHeight;
       for (size_t i = 0; i < fine.size(); ++i) fineRgba[i] = canvasPalette[fine[i]];
     } else {
       display::present::ConvertChanged(fine.data(), fineShown.data(), fineRgba.data(), fine.size(),
@@ -128,10 +131,20 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
 }
 
 // The visible canvas's size in device pixels (at least the page's): the repaints from now on draw
-// the picture at that size too, and one comes at the next animation frame.
+// the picture at that size too, and one comes at the next animation frame. Beyond kMostFine times the
+// page on either side the picture is drawn at the largest size within it, in the same proportions,
+// and the browser scales the rest (tp_web_fine_width and tp_web_fine_height say the size drawn).
 EMSCRIPTEN_KEEPALIVE void tp_web_fine(int width, int height) {
-  fineWidth = std::clamp(width, display::kWidth, display::kWidth * kMostFine);
-  fineHeight = std::clamp(height, display::kHeight, display::kHeight * kMostFine);
+  width = std::max(width, display::kWidth);
+  height = std::max(height, display::kHeight);
+  const double over = std::max(static_cast<double>(width) / (display::kWidth * kMostFine),
+                               static_cast<double>(height) / (display::kHeight * kMostFine));
+  if (over > 1) {
+    width = std::clamp(static_cast<int>(width / over), display::kWidth, display::kWidth * kMostFine);
+    height = std::clamp(static_cast<int>(height / over), display::kHeight, display::kHeight * kMostFine);
+  }
+  fineWidth = width;
+  fineHeight = height;
   if (fineWidth == display::kWidth && fineHeight == display::kHeight) {
     std::vector<uint8_t>().swap(fine);
     std::vector<uint8_t>().swap(fineShown);
@@ -140,6 +153,10 @@ EMSCRIPTEN_KEEPALIVE void tp_web_fine(int width, int height) {
   dirty = true;
   AskForFrame();
 }
+
+// The size of the picture tp_web_fine_pixels gives, as drawn at the latest repaint.
+EMSCRIPTEN_KEEPALIVE int tp_web_fine_width() { return fineRgba.empty() ? display::kWidth : shownWidth; }
+EMSCRIPTEN_KEEPALIVE int tp_web_fine_height() { return fineRgba.empty() ? display::kHeight : shownHeight; }
 
 // The picture of the latest repaint at the visible canvas's size (4 bytes a pixel), or null while
 // that size is the page's own and the page itself is the picture.

@@ -2,9 +2,10 @@
 # Builds the page (scripts/build-web.sh) and runs its browser tests in every engine: chromium and
 # Firefox headless through puppeteer-core, WebKit (WebKitGTK's MiniBrowser) through WebKitWebDriver
 # and selenium-webdriver in an Xvfb of its own (tests/web/engines.js; node's test runner, npm
-# packages at the versions pinned there). Debian's browsers only: nothing is downloaded. In chromium
-# and Firefox the page is also read by the real Orca (tests/web/orca.test.js under
-# tests/orca/under-orca.sh), the browser in a window of an Xvfb of its own, keys from xdotool.
+# packages at the versions pinned there). Debian's browsers only: nothing is downloaded. In every
+# engine the page is also read by the real Orca (tests/web/orca.test.js under
+# tests/orca/under-orca.sh): chromium and Firefox in a window of an Xvfb of their own, keys from
+# xdotool; WebKit through its driver, as in the other tests.
 # scripts/test-web.sh [ENGINE...]   (chromium, firefox, webkit; all three when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ for engine in "${engines[@]}"; do
   case $engine in
     chromium) packages+=(chromium "${orca[@]}") ;;
     firefox) packages+=(firefox-esr "${orca[@]}") ;;
-    webkit) packages+=(webkit2gtk-driver xvfb xdotool) ;;
+    webkit) packages+=(webkit2gtk-driver "${orca[@]}") ;;
     *) echo "unknown engine: $engine (chromium, firefox or webkit)" >&2; exit 2 ;;
   esac
 done
@@ -43,14 +44,12 @@ for engine in "${engines[@]}"; do
   # tree, device emulation, touch).
   [ "$engine" = chromium ] && tests+=(access.test.js sharp.test.js)
   TP_ENGINE=$engine node --test --test-concurrency=1 "${tests[@]}" || failed+=("$engine")
-  if [ "$engine" != webkit ]; then
-    if start_x 1280x1024x24; then
-      TP_ENGINE=$engine ../orca/under-orca.sh node --test orca.test.js || failed+=("$engine with Orca")
-    else
-      failed+=("$engine with Orca")
-    fi
-    stop_x
+  if start_x 1280x1024x24; then
+    TP_ENGINE=$engine ../orca/under-orca.sh node --test orca.test.js || failed+=("$engine with Orca")
+  else
+    failed+=("$engine with Orca")
   fi
+  stop_x
   echo "--- $engine: $((SECONDS - start)) s"
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,9 +1,12 @@
-// Starts compiling the program's WebAssembly while the browser still reads the program's script. The
-// build leaves the wasm in the page gzipped and in base64 (web/PackWasm.py), in a script element of a
-// type no browser runs, so that no JavaScript parser and no data: URL has to carry it: it is decoded
-// natively here, and the browser inflates and compiles it as one stream, off the main thread. The
-// program's script (emscripten's Module, which takes this object) then only instantiates it.
-// Inlined into the page just before the program's script.
+// Starts compiling the program's WebAssembly as soon as the page is read, and runs the program's
+// script once the first picture is shown. The build leaves the wasm in the page gzipped and in base64
+// (web/PackWasm.py), in a script element of a type no browser runs, so that no JavaScript parser and
+// no data: URL has to carry it: it is decoded natively here, and the browser inflates and compiles it
+// as one stream, off the main thread. The program's script (emscripten's Module, which takes this
+// object) lies in the page as text too: run while the page is read, its compiling and start held the
+// page's first frame back; it runs in a task after the frame that shows the first picture (or after
+// kStartMs where no frame comes, as in a hidden tab), and then only instantiates the wasm.
+// Inlined into the page after both.
 var Module = (function() {
   "use strict";
   var element = document.getElementById("program-wasm");
@@ -22,6 +25,20 @@ var Module = (function() {
   var compiled = WebAssembly.compileStreaming
       ? WebAssembly.compileStreaming(inflated)
       : inflated.arrayBuffer().then(function(code) { return WebAssembly.compile(code); });
+  var kStartMs = 100;
+  var started = false;
+  function start() {
+    if (started) return;
+    started = true;
+    setTimeout(function() {
+      var script = document.getElementById("program-js");
+      var program = script.textContent;
+      script.textContent = "";  // needed once
+      (0, eval)(program);  // as a script of the page: its declarations are the page's globals
+    }, 0);
+  }
+  requestAnimationFrame(start);
+  setTimeout(start, kStartMs);
   return {
     "instantiateWasm": function(imports, receiveInstance) {
       compiled.then(function(module) {

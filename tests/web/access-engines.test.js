@@ -115,13 +115,13 @@ test(engine + ": one Tab reaches the grid; arrows, Home/End, Ctrl+Home/End and t
     await session.press("Enter");
     const opened = await waitForCanvas(session, isIron, describeIron);
     assert.ok(opened.ok, "Enter did not open iron: " + opened.seen);
-    // The focus is on a group named by the nine texts in reading order, the first a heading.
+    // The focus is on a region named by the nine texts in reading order, the first a heading.
     assert.equal(await focusMovesTo("texte"), "texte", "the focus did not move to the element's texts");
     const texts = await session.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
     assert.equal(texts.length, 9);
     assert.ok(texts.some((text) => text.includes("(FE)")), "not iron's texts: " + JSON.stringify(texts));
-    const groupName = texts.map((text) => text.replace(/\s+/g, " ").trim()).join(" ");
-    assert.deepEqual(await session.countByRole("group", [groupName]), [1], "no group named " + groupName);
+    const regionName = texts.map((text) => text.replace(/\s+/g, " ").trim()).join(" ");
+    assert.deepEqual(await session.countByRole("region", [regionName]), [1], "no region named " + regionName);
     assert.deepEqual(await session.countByRole("heading", [texts[0]]), [1], "no heading " + texts[0]);
     const inside = await session.evaluate(() => {
       const box = document.getElementById("texte");
@@ -168,6 +168,88 @@ test(engine + ": the motion control stops the atom (its pause waits) and starts 
   const back = await waitForCanvas(session, isTable, describeTable);
   assert.ok(back.ok, "Escape while stopped: " + back.seen);
   await session.evaluate(() => document.getElementById("miscare").click());  // running again for what follows
+});
+
+// A 1280 x 900 window at 200 % has the layout of a 640 x 450 one: down to the bottom row by keys,
+// each focused cell's ring (4 px around it) in the window; so too the controls on the element screen.
+test(engine + ": at 200 % every focused cell's and control's ring is in view, down to the bottom row and back", async () => {
+  await session.resize(640, 450);
+  // Read once the browser has painted what the key did (two animation frames).
+  const ringOut = () => session.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const r = document.activeElement.getBoundingClientRect(), room = document.documentElement.clientHeight;
+    const ring = [r.left - 4, r.top - 4, r.right + 4, r.bottom + 4].map(Math.round);
+    return ring[0] >= 0 && ring[1] >= 0 && ring[2] <= document.documentElement.clientWidth && ring[3] <= room
+      ? "" : (document.activeElement.id || document.activeElement.getAttribute("aria-label")) + " ring " +
+             JSON.stringify(ring) + " in " + room;
+  });
+  await session.evaluate(() => { document.querySelector("#celule button").focus(); window.scrollTo(0, 0); });
+  for (const [key, mods, symbol] of [["Home", { ctrl: true }, "H"], ["End", { ctrl: true }, "UUO"],
+                                     ["ArrowDown", {}, "LU"], ["ArrowDown", {}, "LR"], ["Home", {}, "AC"],
+                                     ["Home", { ctrl: true }, "H"]]) {
+    await session.press(key, mods);
+    assert.equal(await focusedSymbol(), symbol);
+    assert.equal(await ringOut(), "", "after " + key);
+  }
+  for (const [key, mods] of [["End", { ctrl: true }], ["ArrowDown", {}], ["ArrowDown", {}]]) await session.press(key, mods);
+  assert.equal(await focusedSymbol(), "LR");
+  await session.press("Enter");
+  assert.equal(await focusMovesTo("texte"), "texte");
+  for (const id of ["inapoi", "miscare", "inchide"]) {
+    await session.press("Tab");
+    assert.equal(await focusedSymbol(), id);
+    assert.equal(await ringOut(), "", id);
+  }
+  await session.press("Escape");
+  assert.equal(await focusMovesTo("LAWRENTIU, simbol LR, număr atomic 103, masa atomică 260.11"),
+               "LAWRENTIU, simbol LR, număr atomic 103, masa atomică 260.11");
+  assert.equal(await ringOut(), "", "LR again");
+  await session.resize(800, 600);
+});
+
+// A key pressed right after a way back (Escape on the texts, Enter on "Înapoi la tabel") while the
+// page changes screens, at 0 to 50 ms: it lands on our controls and never ends the program. The keys
+// are sent from inside the page, to the focused element as a keyboard would, so the delays are exact.
+test(engine + ": a key right after the way back never ends the program", async () => {
+  const tries = await session.evaluate(async (ironName, deadlineMs) => {
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const until = async (condition, what) => {
+      const end = performance.now() + deadlineMs;
+      while (!condition()) {
+        if (performance.now() > end) throw new Error("no " + what + " within " + deadlineMs + " ms");
+        await sleep(2);
+      }
+    };
+    const key = (name) => document.activeElement.dispatchEvent(
+      new KeyboardEvent("keydown", { key: name, code: name.length === 1 ? "Key" + name.toUpperCase() : name,
+                                     bubbles: true, cancelable: true }));
+    const iron = () => Array.from(document.querySelectorAll("#celule button"))
+      .find((b) => b.getAttribute("aria-label") === ironName);
+    const status = window.tabelulPeriodic;
+    const seen = [];
+    for (const way of ["Escape", "inapoi"]) {
+      for (const after of ["q", "ArrowRight"]) {
+        for (let delay = 0; delay <= 50; delay += 5) {
+          iron().focus();
+          key("Enter");
+          await until(() => document.activeElement.id === "texte", "element screen");
+          if (way === "inapoi") document.getElementById("inapoi").focus();
+          key(way === "Escape" ? "Escape" : "Enter");
+          await sleep(delay);
+          const on = document.activeElement === document.body ? "the picture" : document.activeElement.id || "a cell";
+          key(after);
+          await sleep(1);
+          if (status.ended) return { ended: true, way, after, delay, on };
+          await until(() => status.description.screen === "table" && document.activeElement.closest("#celule"),
+                      "focus back on the grid");
+          seen.push(on);
+        }
+      }
+    }
+    return { ended: false, seen };
+  }, kIronName, kDeadlineMs);
+  assert.equal(tries.ended, false, "the program ended: " + JSON.stringify(tries));
+  assert.equal(tries.seen.length, 44);
 });
 
 test(engine + ": a letter on the picture ends the program; the end control ends it on purpose", async () => {

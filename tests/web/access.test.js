@@ -79,7 +79,7 @@ after(async () => {
 });
 
 test("axe-core finds nothing on the three screens; the focus ring; the element screen's texts in order " +
-     "in the accessibility tree, in the group that takes the focus", async () => {
+     "in the accessibility tree, in the region that takes the focus", async () => {
   const page = await freshPage();
   assert.deepEqual(await audit(page), [], "the table screen");
 
@@ -100,8 +100,8 @@ test("axe-core finds nothing on the three screens; the focus ring; the element s
   const tree = await accessibilityTree(page);
   const heading = tree.findIndex((node) => node.role === "heading" && node.name === texts[0]);
   assert.ok(heading >= 0, "no heading " + texts[0]);
-  const group = tree.findIndex((node) => node.role === "group");
-  assert.ok(group >= 0 && group < heading, "the texts are in no group");
+  const region = tree.findIndex((node) => node.role === "region");
+  assert.ok(region >= 0 && region < heading, "the texts are in no region");
   // Every text, in order, after the heading.
   let at = heading;
   for (const text of texts.slice(1)) {
@@ -448,6 +448,25 @@ test("a touch that ends beyond the slop is no tap, with or without moves between
     }, at.x, at.y, moves);
   }
   await onlyTheTapOpens(page, "a touch ending 315 px away");
+  await page.close();
+});
+
+// A finger that wanders a little beyond the page's slop (12 CSS px) but within chromium's own: the
+// page refuses the tap, and the browser's compatibility mouse events must not click in its place.
+test("a tap refused for wandering 13 to 15 px is no click either", async () => {
+  const page = await freshPage({ width: 800, height: 600, hasTouch: true });
+  const at = await cellPoint(page, 1), he = await cellPoint(page, 2);
+  const cdp = await page.createCDPSession();
+  for (const wander of [13, 14, 15]) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: at.x + wander, y: at.y, id: 1 }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+  await cdp.detach();
+  // Then a tap on HE: it opens HE only where nothing opened before it.
+  await page.touchscreen.tap(he.x, he.y);
+  await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "element", { timeout: kDeadlineMs });
+  assert.equal(await page.evaluate(() => window.tabelulPeriodic.description.z), 2, "a tap that wandered opened an element");
   await page.close();
 });
 

@@ -3,7 +3,9 @@
 // WebDriver BiDi) and WebKit (Debian's WebKitGTK MiniBrowser through WebKitWebDriver, with
 // selenium-webdriver, in an Xvfb of its own). No browser is ever downloaded.
 //
-//   const session = await start(name)     "chromium", "firefox" or "webkit"; default $TP_ENGINE
+//   const session = await start(name)     "chromium", "firefox" or "webkit"; default $TP_ENGINE;
+//                                         start(name, { sessionBus: true }): WebKit on the caller's
+//                                         session bus (for a screen reader), not on none
 //   session.name, session.touch           the engine; whether it can send touch
 //   session.problems                      page errors, console errors, failed requests seen so far
 //   await session.open([url])             the page (default: the built page from disk), loaded
@@ -305,11 +307,13 @@ function seleniumKey(Key, key) {
   return named[key] !== undefined ? named[key] : key;
 }
 
-async function startWebKit() {
+async function startWebKit(options) {
   const { Builder, By, Key } = require("selenium-webdriver");
   const x = await startXvfb();
-  // No session bus: WebKit would start one through X (dbus-launch), which outlives the session.
-  const env = { ...process.env, DISPLAY: x.display, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
+  // No session bus unless asked to keep the caller's (a screen reader listens there): WebKit would
+  // start one through X (dbus-launch), which outlives the session.
+  const bus = options.sessionBus && process.env.DBUS_SESSION_BUS_ADDRESS || "disabled:";
+  const env = { ...process.env, DISPLAY: x.display, DBUS_SESSION_BUS_ADDRESS: bus };
   const children = [x.process];
   // The driver ends MiniBrowser; should node end first (a crash, an exit), its children go with it.
   const stop = () => { for (const child of children.slice().reverse()) if (child.exitCode === null) child.kill(); };
@@ -447,9 +451,9 @@ async function startWebKit() {
 }
 
 // Starts an engine: "chromium", "firefox" or "webkit" (default $TP_ENGINE, else chromium).
-async function start(name = process.env.TP_ENGINE || "chromium") {
+async function start(name = process.env.TP_ENGINE || "chromium", options = {}) {
   if (!kEngines.includes(name)) throw new Error("unknown engine " + name + "; one of " + kEngines.join(", "));
-  return name === "webkit" ? startWebKit() : startPuppeteer(name);
+  return name === "webkit" ? startWebKit(options) : startPuppeteer(name);
 }
 
 module.exports = { start, engines: kEngines };

@@ -2,7 +2,8 @@
 // opening the page from disk in a fresh headless chromium and a fresh headless Firefox, and in new tabs
 // of one chromium; CPU of all chromium processes while the table waits; the element screen's frame
 // period and CPU, running and with its motion stopped; the page's size on disk.
-// node measure.js [--write]   (--write also records the table in docs/performance.md)
+// node measure.js [--write | --first]   (--write also records the table in docs/performance.md; --first
+// measures only the first picture against the floor)
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
@@ -147,6 +148,13 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
     floorFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems, floorUrl));
   }
   fs.rmSync(floorDir, { recursive: true, force: true });
+  if (process.argv.includes("--first")) {  // only the first picture against the floor
+    const ratio = (ours, floor) => (median(ours) / median(floor)).toFixed(2);
+    console.log(`fresh chromium ${median(freshChromium).toFixed(0)} ms, floor ${median(floorChromium).toFixed(0)} ms, ` +
+                `ratio ${ratio(freshChromium, floorChromium)}; fresh Firefox ${median(freshFirefox).toFixed(0)} ms, ` +
+                `floor ${median(floorFirefox).toFixed(0)} ms, ratio ${ratio(freshFirefox, floorFirefox)} (medians of ${kFreshRuns})`);
+    return;
+  }
   const webkit = webkitEngine();
   const freshWebKit = webkit ? await freshWebKitFirstPictures(webkit, kFreshRuns, problems) : null;
   // Then in new tabs of one browser that has shown the page once.
@@ -161,6 +169,8 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
 
   const page = await open(browser, problems);
   await firstPicture(page);
+  // The first picture may be the one the page carries: the program must run before it is clicked.
+  await page.waitForFunction(() => window.tabelulPeriodic.frames > 0, { timeout: 20000 });
 
   // The element screen of element 118 (the most electrons): the program pauses once per frame.
   const box = await page.evaluate(() => {
@@ -222,6 +232,9 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
      `${Math.min(...freshFirefox).toFixed(0)}–${Math.max(...freshFirefox).toFixed(0)} ms`, "", null],
     ["the browsers' floor: a canvas filled at the first animation frame, fresh chromium; Firefox",
      `${median(floorChromium).toFixed(0)} ms; ${median(floorFirefox).toFixed(0)} ms`, "", null],
+    ["first picture, ratio of the medians to the floor: chromium; Firefox",
+     `${(median(freshChromium) / median(floorChromium)).toFixed(2)}; ${(median(freshFirefox) / median(floorFirefox)).toFixed(2)}`,
+     "≤ 1.5", Math.max(median(freshChromium) / median(floorChromium), median(freshFirefox) / median(floorFirefox)) <= 1.5],
     [`first picture from disk, fresh WebKit (MiniBrowser, median of ${kFreshRuns})`,
      freshWebKit ? `${median(freshWebKit).toFixed(0)} ms (${Math.min(...freshWebKit).toFixed(0)}–${Math.max(...freshWebKit).toFixed(0)})`
                  : "not measured: needs tests/web/engines.js and selenium-webdriver", "", null],

@@ -1,7 +1,8 @@
-// The page with the real Orca, in a real browser window (TP_ENGINE chromium or firefox, not headless)
-// on an X display, driven by real X keys (xdotool): what Orca speaks, read from its debug log. Run
-// under tests/orca/under-orca.sh, which starts Orca and gives ORCA_LOG and ORCA_SPEECH; needs
-// DISPLAY with a window manager (scripts/test-web.sh runs it so).
+// The page with the real Orca, in a real browser window (TP_ENGINE chromium or firefox, not headless,
+// on the X display given, driven by real X keys from xdotool; or webkit: WebKitGTK's MiniBrowser
+// through engines.js, on its own Xvfb, its keys from its driver): what Orca speaks, read from its
+// debug log. Run under tests/orca/under-orca.sh, which starts Orca and gives ORCA_LOG and
+// ORCA_SPEECH; needs DISPLAY with a window manager (scripts/test-web.sh runs it so).
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -11,18 +12,31 @@ const path = require("node:path");
 const { execFile, execFileSync } = require("node:child_process");
 const puppeteer = require("puppeteer-core");
 const { pageUrl } = require("./browser.js");
+const { start } = require("./engines.js");
 const { kDeadlineMs } = require("./pictures.js");
 
 const engine = process.env.TP_ENGINE || "chromium";
 const log = process.env.ORCA_LOG;
 const kSpokenWithinS = 20;
 
-let browser, page, profile;
+let browser, page, profile, session;
 
-// Real keys, as a keyboard gives them, to the focused window.
-const keys = (...names) => new Promise((resolve, reject) => {
-  execFile("xdotool", ["key", "--delay", "120", ...names], (error) => (error ? reject(error) : resolve()));
-});
+// xdotool's key names as the driver names them.
+const kDriverKeys = { Return: "Enter", Down: "ArrowDown", Right: "ArrowRight" };
+
+// Real keys, as a keyboard gives them, to the focused window; WebKit's from its driver.
+const keys = async (...names) => {
+  if (session) {
+    for (const name of names) await session.press(kDriverKeys[name] || name);
+    return;
+  }
+  await new Promise((resolve, reject) => {
+    execFile("xdotool", ["key", "--delay", "120", ...names], (error) => (error ? reject(error) : resolve()));
+  });
+};
+// Runs fn in the page; waits until it gives something truthy.
+const evaluate = (fn) => (session ? session.evaluate(fn) : page.evaluate(fn));
+const waitFor = (fn) => (session ? session.waitFor(fn, kDeadlineMs) : page.waitForFunction(fn, { timeout: kDeadlineMs }));
 
 // Where the log stands now: what follows is spoken after it.
 const mark = () => fs.statSync(log).size;
@@ -46,6 +60,23 @@ const literally = (text) => text.replace(/\s+/g, " ").trim().replace(/[.*+?^${}(
 before(async () => {
   assert.ok(log && process.env.ORCA_SPEECH, "run under tests/orca/under-orca.sh");
   const size = ["--width=1000", "--height=760"];
+  if (engine === "webkit") {
+    session = await start("webkit", { sessionBus: true });
+    await session.open();
+    await session.waitFor(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
+                          document.querySelectorAll("#celule button").length === 118, kDeadlineMs);
+    // A click on the picture where no cell is (its top left corner) puts the keyboard in the page;
+    // Orca says so with the window's title.
+    const from = mark();
+    const at = await session.evaluate(() => {
+      const r = document.getElementById("ecran").getBoundingClientRect();
+      return [r.left + 3, r.top + 3];
+    });
+    await session.click(at[0], at[1]);
+    // The driver's window is titled "[Automation] " and the page's title.
+    assert.equal(await spoken(from, "TABELUL PERIODIC AL LUI MENDELEEV"), "", "Orca did not follow the click into the page");
+    return;
+  }
   if (engine === "firefox") {
     browser = await puppeteer.launch({ browser: "firefox", protocol: "webDriverBiDi", headless: false,
                                        executablePath: process.env.TP_FIREFOX || "/usr/bin/firefox-esr",
@@ -80,6 +111,7 @@ before(async () => {
 });
 
 after(async () => {
+  if (session) await session.close();
   if (browser) await browser.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
@@ -96,14 +128,14 @@ test(engine + " with Orca: the help before the first cell; FE by arrows; its tex
 
   from = mark();
   await keys("Return");
-  await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "element", { timeout: kDeadlineMs });
-  const texts = await page.evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
+  await waitFor(() => window.tabelulPeriodic.description.screen === "element");
+  const texts = await evaluate(() => window.tabelulPeriodic.description.texts.map((t) => t.text));
   assert.equal(texts.length, 9);
   assert.equal(await spoken(from, texts.map(literally).join(" ")), "", "iron's nine texts in reading order");
 
   from = mark();
   await keys("Escape");
-  await page.waitForFunction(() => window.tabelulPeriodic.description.screen === "table", { timeout: kDeadlineMs });
+  await waitFor(() => window.tabelulPeriodic.description.screen === "table");
   assert.equal(await spoken(from, "^FIER, simbol FE"), "", "FE again after Escape");
-  assert.equal(await page.evaluate(() => window.tabelulPeriodic.ended), false, "a key ended the program");
+  assert.equal(await evaluate(() => window.tabelulPeriodic.ended), false, "a key ended the program");
 });

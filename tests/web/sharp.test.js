@@ -92,3 +92,26 @@ for (const ratio of [1.25, 2, 3]) {
     assert.deepEqual(problems, []);
   });
 }
+
+// A box beyond the largest picture the program draws (six times the page on a side): the picture at
+// that largest size in the box's proportions, scaled by the browser for the rest, with no page error;
+// then shrinking below it and growing past it again.
+test("a 1920 x 1440 window at a pixel ratio of 3 shows the largest picture, shrinking and growing", async () => {
+  const page = await open(browser, problems);
+  const largest = (f) => !f.hidden && f.wrongCells.length === 0 && f.size[0] <= 3840 && f.size[1] <= 2880 &&
+    (f.size[0] >= 3839 || f.size[1] >= 2879) && Math.abs(f.size[0] / f.size[1] - f.box[2] / f.box[3]) < 0.01 &&
+    f.box[2] * f.ratio > 3840;
+  const exact = (f) => !f.hidden && f.wrongCells.length === 0 && Math.abs(f.size[0] - f.box[2] * f.ratio) <= 1 &&
+    Math.abs(f.size[1] - f.box[3] * f.ratio) <= 1;
+  for (const [width, height, wanted] of [[1920, 1440, largest], [800, 600, exact], [1920, 1440, largest]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 3 });
+    await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.frames > 0, { timeout: kDeadlineMs });
+    await page.waitForFunction(`(${wanted})((${facts})())`, { timeout: kDeadlineMs, polling: 250 }).catch(() => {});
+    const seen = await page.evaluate(facts);
+    assert.ok(wanted(seen), width + " x " + height + ": " +
+              JSON.stringify({ ...seen, wrongCells: (seen.wrongCells || []).slice(0, 5) }));
+    assert.ok(seen.differFromBlownUp > 0.003, "the text is drawn at its size, not blown up: " + seen.differFromBlownUp);
+    assert.deepEqual(problems, []);
+  }
+  await page.close();
+});

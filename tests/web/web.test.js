@@ -9,6 +9,7 @@
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const { start } = require("./engines.js");
+const { pageUrl } = require("./browser.js");
 const { kDeadlineMs, golden, readIndexedPng, canvasColours, differences, electronsPerShell, fixedParts,
         waitForCanvas, clientPoint, cellCentre } = require("./pictures.js");
 
@@ -30,7 +31,8 @@ const showsElement = (golden, electrons) => (colours) =>
 const describeElement = (golden) => (colours) =>
   differences(colours, golden, fixedParts).length + " pixels of the texts and nucleus differ; electrons " +
   JSON.stringify(electronsPerShell(colours));
-const started = () => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0;
+// The program's first frame (the first picture may be the one the page carries).
+const started = () => window.tabelulPeriodic && window.tabelulPeriodic.frames > 0;
 
 before(async () => {
   session = await start();
@@ -78,6 +80,26 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
 test(engine + ": the table equals the golden picture, pixel for pixel", async () => {
   const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
+});
+
+// The table the page carries, painted before the program starts: with the wasm never compiled, the
+// canvas shows the golden table, pixel for pixel. Where the driver can run a script before the page's.
+test(engine + ": before the program starts, the page paints the table it carries", async (t) => {
+  if (!session.page) return t.skip("no script before the page's in this driver");
+  const page = await session.page.browser().newPage();
+  await page.evaluateOnNewDocument(() => {
+    const never = () => new Promise(() => {});
+    WebAssembly.compileStreaming = never;
+    WebAssembly.compile = never;
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,
+                             { timeout: kDeadlineMs });
+  const colours = await canvasColours(page);
+  assert.ok(isTable(colours), describeTable(colours));
+  assert.deepEqual(await page.evaluate(() => [window.tabelulPeriodic.frames, getComputedStyle(document.querySelector("main")).visibility]),
+                   [0, "visible"], "the program did not start; the page is shown");
+  await page.close();
 });
 
 test(engine + ": a click on FE opens iron's screen; it only ever shows whole frames", async () => {
@@ -253,7 +275,7 @@ test(engine + ": a key ends the program, the page says so and starts it again", 
 
   await session.click(shown.button.x, shown.button.y);
   await session.waitFor(() => !window.tpBeforeRestart && window.tabelulPeriodic &&
-                              window.tabelulPeriodic.firstPicture > 0, kDeadlineMs);
+                              window.tabelulPeriodic.frames > 0, kDeadlineMs);
   const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, "after the restart: " + result.seen);
 });
