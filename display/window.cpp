@@ -6,6 +6,7 @@
 #include "display/windows.h"
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -84,5 +85,35 @@ void Polled() {
 }
 
 void Rest(uint32_t seen) { input::WaitForChange(seen); }
+
+void StartReport::Begin() {
+  std::lock_guard lock(lock_);
+  done_ = false;
+}
+
+void StartReport::Report(bool ok, const std::string& why, bool noServer) {
+  std::lock_guard lock(lock_);
+  done_ = true;
+  ok_ = ok;
+  noServer_ = noServer;
+  why_ = why;
+  reported_.notify_all();
+}
+
+bool StartReport::Await(std::string& why, bool& noServer) {
+  std::unique_lock lock(lock_);
+  reported_.wait(lock, [&] { return done_; });
+  if (ok_) return true;
+  why = why_;
+  noServer = noServer_;
+  return false;
+}
+
+void EndWithLine(std::string_view line) {
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    // Nothing more can be said.
+  }
+  _exit(1);
+}
 
 }  // namespace display::backend

@@ -2,8 +2,37 @@
 // three calls, and display/window.cpp, which chooses one at Open and serves backend.h with it.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+
+namespace display::backend {
+
+// The window thread's word on opening the window, handed over to Open, which waits for it.
+class StartReport {
+ public:
+  // Before the thread starts: no word yet.
+  void Begin();
+  // The window thread, once: whether the window opened, and if not, why (`noServer`: no X server
+  // answered at all).
+  void Report(bool ok, const std::string& why, bool noServer = false);
+  // Waits for the word; true if the window opened, else `why` and `noServer` say what went wrong.
+  bool Await(std::string& why, bool& noServer);
+
+ private:
+  std::mutex lock_;
+  std::condition_variable reported_;
+  bool done_ = false;      // under lock_
+  bool ok_ = false;        // under lock_
+  bool noServer_ = false;  // under lock_
+  std::string why_;        // under lock_
+};
+
+// Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
+[[noreturn]] void EndWithLine(std::string_view line);
+
+}  // namespace display::backend
 
 namespace display::backend::sdl {
 
