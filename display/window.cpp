@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace display::backend {
 
@@ -86,9 +87,21 @@ void Polled() {
 
 void Rest(uint32_t seen) { input::WaitForChange(seen); }
 
-void StartReport::Begin() {
-  std::lock_guard lock(lock_);
-  done_ = false;
+bool StartReport::Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer) {
+  {
+    std::lock_guard lock(lock_);
+    done_ = false;
+  }
+  thread = std::thread(std::move(run));
+  {
+    std::unique_lock lock(lock_);
+    reported_.wait(lock, [&] { return done_; });
+    if (ok_) return true;
+    why = why_;
+    noServer = noServer_;
+  }
+  thread.join();
+  return false;
 }
 
 void StartReport::Report(bool ok, const std::string& why, bool noServer) {
@@ -98,15 +111,6 @@ void StartReport::Report(bool ok, const std::string& why, bool noServer) {
   noServer_ = noServer;
   why_ = why;
   reported_.notify_all();
-}
-
-bool StartReport::Await(std::string& why, bool& noServer) {
-  std::unique_lock lock(lock_);
-  reported_.wait(lock, [&] { return done_; });
-  if (ok_) return true;
-  why = why_;
-  noServer = noServer_;
-  return false;
 }
 
 void EndWithLine(std::string_view line) {

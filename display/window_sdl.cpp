@@ -601,15 +601,13 @@ bool Open(std::string_view title, std::string& why) {
   (void)exitHookSet;
   shared.stopping.store(false, std::memory_order_release);
   shared.stopSent.store(false, std::memory_order_release);
-  shared.start.Begin();
-  shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
   bool noServer = false;  // SDL says only why
-  if (shared.start.Await(why, noServer)) {
-    access::Start(title);
-    return true;
+  if (!shared.start.Launch(shared.thread, [title = std::string(title)] { WindowThread().Run(title); }, why,
+                           noServer)) {
+    return false;
   }
-  shared.thread.join();
-  return false;
+  access::Start(title);
+  return true;
 }
 
 void Close() {

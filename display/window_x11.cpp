@@ -37,11 +37,9 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -791,14 +789,12 @@ bool Open(std::string_view title, std::string& why, bool& noServer) {
   shared.stopping.store(false, std::memory_order_release);
   shared.drawn.store(false, std::memory_order_release);
   shared.ready.store(false, std::memory_order_release);
-  shared.start.Begin();
-  shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
-  if (shared.start.Await(why, noServer)) {
-    access::Start(title);
-    return true;
+  if (!shared.start.Launch(shared.thread, [title = std::string(title)] { WindowThread().Run(title); }, why,
+                           noServer)) {
+    return false;
   }
-  shared.thread.join();
-  return false;
+  access::Start(title);
+  return true;
 }
 
 void Close() {

@@ -3,22 +3,23 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace display::backend {
 
 // The window thread's word on opening the window, handed over to Open, which waits for it.
 class StartReport {
  public:
-  // Before the thread starts: no word yet.
-  void Begin();
+  // Starts `thread` running `run`, which reports once, and waits for its word: true if the window
+  // opened; else the thread is joined, and `why` and `noServer` say what went wrong.
+  bool Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer);
   // The window thread, once: whether the window opened, and if not, why (`noServer`: no X server
   // answered at all).
   void Report(bool ok, const std::string& why, bool noServer = false);
-  // Waits for the word; true if the window opened, else `why` and `noServer` say what went wrong.
-  bool Await(std::string& why, bool& noServer);
 
  private:
   std::mutex lock_;
