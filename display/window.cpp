@@ -113,6 +113,12 @@ void StartReport::Report(bool ok, const std::string& why, bool noServer) {
   reported_.notify_all();
 }
 
+bool LetGoAtExit(std::thread& thread) {
+  if (!thread.joinable() || thread.get_id() != std::this_thread::get_id()) return false;
+  thread.detach();
+  return true;
+}
+
 void EndWithLine(std::string_view line) {
   if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
     // Nothing more can be said.

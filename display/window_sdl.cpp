@@ -572,15 +572,8 @@ class WindowThread {
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.
-// The process is ending with the window still open. If it ends from the window thread itself (a
-// library calling exit there), that thread cannot be joined: let it go with the process.
 void CloseAtExit() {
-  std::thread& thread = SharedState().thread;
-  if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) {
-    thread.detach();
-    return;
-  }
-  backend::sdl::Close();
+  if (!backend::LetGoAtExit(SharedState().thread)) backend::sdl::Close();
 }
 
 }  // namespace

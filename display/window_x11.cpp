@@ -762,15 +762,8 @@ class WindowThread {
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.
-// If it ends from the window thread itself (a library calling exit there), that thread cannot be
-// joined: let it go with the process.
 void CloseAtExit() {
-  std::thread& thread = TheShared().thread;
-  if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) {
-    thread.detach();
-    return;
-  }
-  Close();
+  if (!LetGoAtExit(TheShared().thread)) Close();
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ class StartReport {
   std::string why_;        // under lock_
 };
 
+// At the process's exit with the window open: true if it ends from the window thread itself (a
+// library calling exit there), which cannot be joined and is let go with the process (detached);
+// false if the caller is to close the window.
+bool LetGoAtExit(std::thread& thread);
+
 // Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
 [[noreturn]] void EndWithLine(std::string_view line);
 
