@@ -7,7 +7,7 @@ target_link_libraries(display_input_tests PRIVATE tp_display_headless GTest::gte
 gtest_discover_tests(display_input_tests TEST_PREFIX "display.input.")
 
 add_executable(display_keys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_sdl_test.cpp)
-target_link_libraries(display_keys_tests PRIVATE tp_display_keys tp_display_headless PkgConfig::SDL2 GTest::gtest_main tp_warnings)
+target_link_libraries(display_keys_tests PRIVATE tp_display_keys tp_display_headless GTest::gtest_main tp_warnings)
 gtest_discover_tests(display_keys_tests TEST_PREFIX "display.keys.")
 
 add_executable(display_events_tests ${CMAKE_CURRENT_LIST_DIR}/events_test.cpp)
