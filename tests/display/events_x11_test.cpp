@@ -39,10 +39,14 @@ Step Keymap(std::vector<uint8_t> down) {
     r.Keymap(keys);
   };
 }
+// The focus comes in; the keymap follows.
+Step Focused() {
+  return [](XRecorder& r) { r.Focused(); };
+}
 // The focus comes in with these keys down.
 Step Focus(std::vector<uint8_t> down) {
-  return [keymap = Keymap(std::move(down))](XRecorder& r) {
-    r.Focused();
+  return [focusIn = Focused(), keymap = Keymap(std::move(down))](XRecorder& r) {
+    focusIn(r);
     keymap(r);
   };
 }
@@ -127,10 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ADeadKeyCountsWhileAnotherIsHeld",
              {Focus({kReturn}), Press(kReturn, XK_Return), Press(kDead, XK_dead_acute), Release(kDead)},
              {0, kDead - 8}},
-        // The keymap after the pointer comes in, with no focus change, is not the focus's.
-        Case{"AKeymapWithoutAFocusChangesNothing",
-             {Focus({}), Press(kLetterA, XK_a, "a"), Motion(1, 1), Keymap({kLetterA}), Press(kLetterA, XK_a, "a")},
-             {'a', 'a'}, {}, 1, 1},
+        // A keymap after another event (the pointer coming in) is not the focus's: its keys count.
+        Case{"AKeymapAfterAnotherEventIsNotTheFocuss",
+             {Focused(), Motion(1, 1), Keymap({kLetterA}), Press(kLetterA, XK_a, "a")}, {'a'}, {}, 1, 1},
         Case{"AKeyPressedHereStaysTheWindows",
              {Focus({}), Press(kLetterA, XK_a, "a"), Focus({kLetterA}), Press(kLetterA, XK_a, "a")}, {'a', 'a'}}),
     [](const auto& test) { return std::string(test.param.name); });
