@@ -1,5 +1,5 @@
-# Tests of the input state (no SDL), the key mapping, and the SDL window thread under SDL's dummy
-# video driver.
+# Tests of the input state (no SDL), SDL's key mapping and event recorder, the SDL window thread under
+# SDL's dummy video driver, and the X11 layer's screen facts, keys and events without a server.
 # Included from this directory's CMakeLists.txt.
 
 add_executable(display_input_tests ${CMAKE_CURRENT_LIST_DIR}/input_test.cpp)
