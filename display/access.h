@@ -69,13 +69,13 @@ std::string LabelText(std::string_view text);
 inline constexpr Box kBackBox{0, 0, 21, 31};
 
 // The session bus address that stands for "no bus": set when the user's session has none, so that
-// libdbus (in SDL) does not launch one, and read by the bridge as "do not ask".
+// libdbus (the bridge's, or SDL's) does not launch one, and read by the bridge as "do not ask".
 inline constexpr char kNoSessionBus[] = "unix:path=/nonexistent";
 
 // Whether an address names a session bus worth asking (set, non-empty, not kNoSessionBus).
 bool NamesABus(const char* address);
 
-// Before SDL starts: when DBUS_SESSION_BUS_ADDRESS is unset, names the session's bus socket
+// Before the window opens: when DBUS_SESSION_BUS_ADDRESS is unset, names the session's bus socket
 // ($XDG_RUNTIME_DIR/bus) where there is one, and kNoSessionBus otherwise.
 void ChooseSessionBus();
 

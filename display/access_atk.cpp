@@ -10,6 +10,7 @@
 #include "display/cp1252.h"
 #include "display/describe.h"
 #include "display/input.h"
+#include "display/resolve.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
@@ -41,15 +42,6 @@ constexpr int kAskTimeoutMs = 2000;
 constexpr auto kKeyBound = std::chrono::milliseconds(1000);
 // How long closing the window waits for the bridge's thread before leaving it to the process's end.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
-
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) return false;
-  static_assert(sizeof function == sizeof symbol);
-  std::memcpy(&function, &symbol, sizeof symbol);
-  return true;
-}
 
 #define TP_DECLARE(name) decltype(&::name) name = nullptr;
 #define TP_RESOLVE(name) &&Resolve(library, #name, name)

@@ -1,6 +1,6 @@
 // The desktop's accessibility bridge: the screen description as ATK objects, served over AT-SPI by
 // Debian's atk-bridge on a GLib main loop of its own thread. It starts only when the desktop asks
-// for accessibility; otherwise nothing of it is loaded. Only the SDL window backend calls these.
+// for accessibility; otherwise nothing of it is loaded. Only the window backends call these.
 #pragma once
 
 #include "display/access.h"

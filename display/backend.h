@@ -1,5 +1,5 @@
-// The seam between the display core and whatever serves the window: the SDL window thread in the
-// program, a headless stand-in in the tests. Exactly one backend is linked into each binary.
+// The seam between the display core and whatever serves the window: a window thread in the program
+// (our own Xlib layer where there is an X server, SDL elsewhere), a headless stand-in in the tests. Exactly one backend is linked into each binary.
 #pragma once
 
 #include <string>

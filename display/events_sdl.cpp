@@ -15,7 +15,6 @@ namespace display::events {
 
 Recorder::Taken Recorder::Take(const SDL_Event& event) {
   std::lock_guard guard(lock_);
-  if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) drop_ = Drop::kNothing;
   switch (event.type) {
     case SDL_MOUSEMOTION:
       PayOwedKey();
@@ -28,23 +27,19 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       PayOwedKey();
       RecordHeldMotion();
-      int32_t x = event.button.x, y = event.button.y;
-      TakeButtonPosition(event.button.which, x, y);
       const uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
                            : event.button.button == SDL_BUTTON_RIGHT  ? 2
                            : event.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                       : 0;
       if (bit == 0) return Taken::kYes;  // extra buttons are not part of the state
       buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
-      RecordMouse(x, y);
+      RecordMouse(event.button.x, event.button.y);
       return Taken::kYes;
     }
     case SDL_MOUSEWHEEL: {
       PayOwedKey();
       RecordHeldMotion();
-      int32_t x = event.wheel.mouseX, y = event.wheel.mouseY;
-      TakeButtonPosition(event.wheel.which, x, y);
-      RecordMouse(x, y);
+      RecordMouse(event.wheel.mouseX, event.wheel.mouseY);
       return Taken::kYes;
     }
     case SDL_KEYDOWN: {
@@ -52,11 +47,6 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       RecordHeldMotion();
       const SDL_Keysym& key = event.key.keysym;
       Track(key.mod);  // Shift and Ctrl follow the key events in order; SDL's global state runs ahead
-      if (drop_ == Drop::kKeyDown) {  // the repeat of a key down at the focus
-        drop_ = Drop::kText;
-        return Taken::kYes;
-      }
-      drop_ = Drop::kNothing;
       const keys::Entry entry = keys::EntryForKey(key.sym, key.mod);
       AddEntry(entry);
       // The same key may also come as text (Alt or Ctrl with a printable key, Shift with the
@@ -68,7 +58,6 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       return keyOwed_ ? Taken::kYesSettleLater : Taken::kYes;
     }
     case SDL_KEYUP:
-      drop_ = Drop::kNothing;
       PayOwedKey();
       RecordHeldMotion();
       Track(event.key.keysym.mod);
@@ -76,10 +65,6 @@ Recorder::Taken Recorder::Take(const SDL_Event& event) {
       return Taken::kYes;
     case SDL_TEXTINPUT:
       RecordHeldMotion();
-      if (drop_ != Drop::kNothing) {  // typed by the repeat of a key down at the focus
-        drop_ = Drop::kNothing;
-        return Taken::kYes;
-      }
       if (!swallowText_) {
         for (const char c : cp1252::FromUtf8(event.text.text)) AddEntry(static_cast<uint8_t>(c));
       }
@@ -127,61 +112,6 @@ void Recorder::Settle() {
   RecordHeldMotion();
 }
 
-void Recorder::TakeKeyRelease(uint8_t keycode, bool silent) {
-  std::lock_guard guard(lock_);
-  xButtonPending_ = false;
-  drop_ = Drop::kNothing;
-  PayOwedKey();
-  if (!atFocus_.Release(keycode)) return;  // down at the focus: it adds nothing
-  if (!silent && entriesSinceRelease_ == 0) AddEntry(keys::UntypedEntry(SDL_SCANCODE_UNKNOWN));
-  entriesSinceRelease_ = 0;
-}
-
-void Recorder::TakeFocusIn() {
-  std::lock_guard guard(lock_);
-  xButtonPending_ = false;
-  drop_ = Drop::kNothing;
-  atFocus_.FocusIn();
-}
-
-void Recorder::TakeKeymap(const std::array<uint8_t, 32>& keys) {
-  std::lock_guard guard(lock_);
-  xButtonPending_ = false;
-  drop_ = Drop::kNothing;
-  atFocus_.Keymap(keys);
-}
-
-void Recorder::TakeKeyPress(uint8_t keycode) {
-  std::lock_guard guard(lock_);
-  xButtonPending_ = false;
-  drop_ = atFocus_.Press(keycode) ? Drop::kNothing : Drop::kKeyDown;
-}
-
-void Recorder::TakeOtherXEvent() {
-  std::lock_guard guard(lock_);
-  drop_ = Drop::kNothing;
-  xButtonPending_ = false;
-  atFocus_.Other();
-}
-
-void Recorder::TakeXButton(int32_t x, int32_t y) {
-  std::lock_guard guard(lock_);
-  drop_ = Drop::kNothing;
-  atFocus_.Other();
-  xButtonPending_ = true;
-  xButtonX_ = x;
-  xButtonY_ = y;
-}
-
-// The position of a button or wheel event: the X server's, when SDL made the event of an X button.
-void Recorder::TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y) {
-  if (xButtonPending_ && which != SDL_TOUCH_MOUSEID) {
-    x = xButtonX_;
-    y = xButtonY_;
-  }
-  xButtonPending_ = false;
-}
-
 void Recorder::Place(double scale, int width, int height, double density) {
   std::lock_guard guard(lock_);
   scale_ = scale < 1 ? 1 : scale;
@@ -209,10 +139,6 @@ void Recorder::Reset() {
   swallowText_ = false;
   motionHeld_ = false;
   keyOwed_ = false;
-  entriesSinceRelease_ = 0;
-  atFocus_ = KeysDownAtFocus();
-  drop_ = Drop::kNothing;
-  xButtonPending_ = false;
 }
 
 // Writes the mouse state for an event at window pixel (x, y); events outside the picture (in the
@@ -243,7 +169,6 @@ void Recorder::PayOwedKey() {
 void Recorder::AddEntry(uint16_t entry) {
   if (entry == 0) return;
   keys::RecordEntry(entry);
-  ++entriesSinceRelease_;
 }
 
 }  // namespace display::events

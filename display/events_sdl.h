@@ -2,12 +2,10 @@
 // that no backlog of SDL's queue can lose a click, a key or a close request.
 #pragma once
 
-#include "display/keys_at_focus.h"
 #include "display/present.h"
 
 #include <SDL_events.h>
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 
@@ -32,25 +30,6 @@ class Recorder {
   // Records what Take held back: call once the events produced with it have been taken.
   void Settle();
 
-  // The X server's own record of a key released: SDL gives no event at all for some presses (keys
-  // it has no scan code for, a dead key its input method took), so a release that follows no entry
-  // adds one, unless the key is silent (a modifier, a lock, Print Screen) or was down at the focus.
-  void TakeKeyRelease(uint8_t keycode, bool silent);
-
-  // The X events behind SDL's key events, each taken just before SDL makes its own events of it:
-  // a key down at the focus adds nothing (see KeysDownAtFocus).
-  void TakeFocusIn();
-  void TakeKeymap(const std::array<uint8_t, 32>& keys);
-  void TakeKeyPress(uint8_t keycode);
-  void TakeOtherXEvent();
-
-  // An X button press or release at its own window position, taken before SDL's event of it: SDL
-  // gives a button event the pointer's last position it knows, clamped to the window unless it
-  // captures the mouse, so a release outside would look like one at the edge. The X server sends it
-  // where it happened (its implicit grab delivers it to the window); SDL's button event made of it
-  // takes this position. Touch makes SDL's buttons without any X button, and keeps SDL's position.
-  void TakeXButton(int32_t x, int32_t y);
-
   // The desktop's scale and the window's client size: mouse positions go through the placement of
   // the picture in the window (present::PlaceIn), which each size change taken later moves. SDL's
   // positions and sizes are in its window units, `density` device pixels each (above 1 only where
@@ -67,7 +46,6 @@ class Recorder {
  private:
   void RecordMouse(int32_t x, int32_t y);
   void RecordHeldMotion();
-  void TakeButtonPosition(uint32_t which, int32_t& x, int32_t& y);
   void PayOwedKey();
   void AddEntry(uint16_t entry);
   void Track(uint16_t mod);
@@ -85,13 +63,6 @@ class Recorder {
   int32_t heldX_ = 0, heldY_ = 0;
   bool keyOwed_ = false;
   SDL_Scancode owedScancode_ = SDL_SCANCODE_UNKNOWN;
-  int entriesSinceRelease_ = 0;
-  bool xButtonPending_ = false;  // an X button was taken and SDL has not yet made its event
-  int32_t xButtonX_ = 0, xButtonY_ = 0;
-  KeysDownAtFocus atFocus_;
-  // What SDL makes of the X press just taken, when that is the repeat of a key down at the focus:
-  // its key down, then its text.
-  enum class Drop { kNothing, kKeyDown, kText } drop_ = Drop::kNothing;
 };
 
 }  // namespace display::events

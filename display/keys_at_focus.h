@@ -1,5 +1,4 @@
-// Keys already down when the window gains the focus, shared by the window backends: they take the X
-// server's own keymap at the focus, whichever library delivers the events.
+// Keys already down when the window gains the focus, from the X server's own keymap at the focus.
 #pragma once
 
 #include <array>

@@ -1,7 +1,6 @@
 // The key queue's entries for SDL key presses, by key code and modifiers.
 #include "display/keys_sdl.h"
 
-#include "display/input.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,7 +8,7 @@
 namespace display::keys {
 namespace {
 
-constexpr Entry E(int code) { return static_cast<Entry>(kExtended | code); }
+constexpr Entry E(int code) { return entries::Extended(code); }
 
 struct KeyCodes {
   SDL_Keycode key;
@@ -69,10 +68,6 @@ constexpr KeyCodes kKeypadOperators[] = {
     {SDLK_KP_PLUS, 0, 0, E(144), E(78)},
 };
 
-// Scan codes of the letters a..z, the codes of Alt with a letter.
-constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 Entry Pick(const KeyCodes& codes, bool shift, bool ctrl, bool alt) {
   return alt ? codes.alt : ctrl ? codes.ctrl : shift ? codes.shift : codes.plain;
 }
@@ -98,37 +93,8 @@ Entry EntryForKey(SDL_Keycode key, uint16_t mod) {
   }
   // Printable keys. Only the left Alt makes combinations: the right one is AltGr on many layouts,
   // where it types characters.
-  const bool leftAlt = mod & KMOD_LALT;
-  if (key >= 'a' && key <= 'z') {
-    if (leftAlt) return E(kLetterScanCodes[key - 'a']);
-    if (ctrl) return static_cast<Entry>(key - 'a' + 1);
-    return 0;
-  }
-  if (key >= '0' && key <= '9') {
-    const int scan = key == '0' ? 11 : key - '1' + 2;
-    if (leftAlt) return E(key == '0' ? 129 : key - '1' + 120);
-    if (ctrl) return E(scan);
-    return 0;
-  }
-  if (leftAlt) {
-    switch (key) {
-      case '-': return E(130);
-      case '=': return E(131);
-      case ' ': return E(57);
-      default: return 0;
-    }
-  }
-  if (ctrl) {
-    switch (key) {
-      case '[': return 27;
-      case '\\': return 28;
-      case ']': return 29;
-      case '-': return 31;
-      case ' ': return 32;
-      default: return 0;
-    }
-  }
-  return 0;
+  if (key < 0 || key > 0x7F) return 0;
+  return entries::PrintableEntry(static_cast<uint32_t>(key), ctrl, (mod & KMOD_LALT) != 0);
 }
 
 bool IsSilent(SDL_Keycode key) {
@@ -146,14 +112,5 @@ bool IsSilent(SDL_Keycode key) {
 
 // Its scan code as an extended code: the entry only has to be there, the program reads none.
 Entry UntypedEntry(SDL_Scancode scancode) { return E(static_cast<int>(scancode) & 0xFF); }
-
-void RecordEntry(Entry entry) {
-  if (entry == 0) return;
-  if (entry & kExtended) {
-    input::RecordExtendedKey(static_cast<uint8_t>(entry));
-  } else {
-    input::RecordKey(static_cast<uint8_t>(entry));
-  }
-}
 
 }  // namespace display::keys

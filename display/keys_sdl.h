@@ -2,6 +2,8 @@
 // Pure: no SDL call, only SDL's key code and modifier constants.
 #pragma once
 
+#include "display/key_entries.h"
+
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
@@ -9,11 +11,10 @@
 
 namespace display::keys {
 
-// A key entry as one value: 0 is none, 1..255 a one-byte entry, kExtended | code the two-byte entry
-// (0, code). The codes follow the keyboard of the original platform where it had them (its
-// "extended" codes are the keys' scan codes, or codes of their own for combinations).
-using Entry = uint16_t;
-inline constexpr Entry kExtended = 0x100;
+// The entries' values (display/key_entries.h).
+using entries::Entry;
+using entries::kExtended;
+using entries::RecordEntry;
 
 // The entry a key press adds by its key code, or 0 when it adds none by its code: the modifiers,
 // locks, GUI keys and Print Screen, and keys whose entry comes as typed text (printable keys alone or
@@ -27,8 +28,5 @@ bool IsSilent(SDL_Keycode key);
 
 // The entry of a key that adds one neither by its code nor as typed text.
 Entry UntypedEntry(SDL_Scancode scancode);
-
-// Adds the entry to the key queue (nothing for 0).
-void RecordEntry(Entry entry);
 
 }  // namespace display::keys

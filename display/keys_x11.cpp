@@ -1,8 +1,6 @@
 // The key queue's entries for X key presses, by keysym and modifier state.
 #include "display/keys_x11.h"
 
-#include "display/input.h"
-
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -12,7 +10,7 @@
 namespace display::xkeys {
 namespace {
 
-constexpr Entry E(int code) { return static_cast<Entry>(kExtended | code); }
+constexpr Entry E(int code) { return entries::Extended(code); }
 
 struct KeyCodes {
   uint32_t key;
@@ -75,10 +73,6 @@ constexpr KeyCodes kKeypadOperators[] = {
     {XK_KP_Add, 0, 0, E(144), E(78)},
 };
 
-// Scan codes of the letters a..z, the codes of Alt with a letter.
-constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 Entry Pick(const KeyCodes& codes, bool shift, bool ctrl, bool alt) {
   return alt ? codes.alt : ctrl ? codes.ctrl : shift ? codes.shift : codes.plain;
 }
@@ -107,37 +101,9 @@ Entry EntryForKey(uint32_t keysym, unsigned state, unsigned numLock) {
     if (((state & numLock) != 0) != shift) return 0;  // types its digit, which comes as text
     return cursor != nullptr ? cursor->plain : E(76);
   }
-  // Printable keys, by the symbol of their first level (lower case).
-  if (keysym >= XK_a && keysym <= XK_z) {
-    if (alt) return E(kLetterScanCodes[keysym - XK_a]);
-    if (ctrl) return static_cast<Entry>(keysym - XK_a + 1);
-    return 0;
-  }
-  if (keysym >= XK_0 && keysym <= XK_9) {
-    const int scan = keysym == XK_0 ? 11 : static_cast<int>(keysym - XK_1) + 2;
-    if (alt) return E(keysym == XK_0 ? 129 : static_cast<int>(keysym - XK_1) + 120);
-    if (ctrl) return E(scan);
-    return 0;
-  }
-  if (alt) {
-    switch (keysym) {
-      case XK_minus: return E(130);
-      case XK_equal: return E(131);
-      case XK_space: return E(57);
-      default: return 0;
-    }
-  }
-  if (ctrl) {
-    switch (keysym) {
-      case XK_bracketleft: return 27;
-      case XK_backslash: return 28;
-      case XK_bracketright: return 29;
-      case XK_minus: return 31;
-      case XK_space: return 32;
-      default: return 0;
-    }
-  }
-  return 0;
+  // Printable keys, by the symbol of their first level (lower case): for ASCII, its character.
+  if (keysym > 0x7F) return 0;
+  return entries::PrintableEntry(keysym, ctrl, alt);
 }
 
 bool IsSilent(uint32_t keysym) {
@@ -176,15 +142,6 @@ std::string Latin1ToUtf8(std::string_view latin1) {
     }
   }
   return out;
-}
-
-void RecordEntry(Entry entry) {
-  if (entry == 0) return;
-  if (entry & kExtended) {
-    input::RecordExtendedKey(static_cast<uint8_t>(entry));
-  } else {
-    input::RecordKey(static_cast<uint8_t>(entry));
-  }
 }
 
 }  // namespace display::xkeys

@@ -2,17 +2,18 @@
 // and the text a key is heard by. Pure: only X's keysym and mask values, no Xlib call.
 #pragma once
 
+#include "display/key_entries.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace display::xkeys {
 
-// A key entry as one value: 0 is none, 1..255 a one-byte entry, kExtended | code the two-byte entry
-// (0, code). The codes follow the keyboard of the original platform where it had them (its
-// "extended" codes are the keys' scan codes, or codes of their own for combinations).
-using Entry = uint16_t;
-inline constexpr Entry kExtended = 0x100;
+// The entries' values (display/key_entries.h).
+using entries::Entry;
+using entries::kExtended;
+using entries::RecordEntry;
 
 // The entry a key press adds by its keysym, or 0 when it adds none by it: the modifiers, locks and
 // Print Screen, and keys whose entry comes as typed text (printable keys alone or with Shift or
@@ -39,8 +40,5 @@ std::string HeardText(std::string_view typed, bool control, const char* keysymNa
 
 // Latin-1 bytes (what X's plain lookup types) as UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1);
-
-// Adds the entry to the key queue (nothing for 0).
-void RecordEntry(Entry entry);
 
 }  // namespace display::xkeys

@@ -1,26 +1,13 @@
 // SDL's calls resolved from the library at run time (see sdl_library.h).
 #include "display/sdl_library.h"
 
-#include <dlfcn.h>
+#include "display/resolve.h"
 
-#include <cstring>
+#include <dlfcn.h>
 
 namespace display {
 
 SdlLibrary libsdl;
-
-namespace {
-
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) return false;
-  static_assert(sizeof function == sizeof symbol);
-  std::memcpy(&function, &symbol, sizeof symbol);
-  return true;
-}
-
-}  // namespace
 
 bool SdlLibrary::Load(std::string& why, const char* file) {
   if (loaded_) return true;

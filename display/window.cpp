@@ -6,12 +6,14 @@
 #include "display/windows.h"
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace display::backend {
 
@@ -84,5 +86,44 @@ void Polled() {
 }
 
 void Rest(uint32_t seen) { input::WaitForChange(seen); }
+
+bool StartReport::Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer) {
+  {
+    std::lock_guard lock(lock_);
+    done_ = false;
+  }
+  thread = std::thread(std::move(run));
+  {
+    std::unique_lock lock(lock_);
+    reported_.wait(lock, [&] { return done_; });
+    if (ok_) return true;
+    why = why_;
+    noServer = noServer_;
+  }
+  thread.join();
+  return false;
+}
+
+void StartReport::Report(bool ok, const std::string& why, bool noServer) {
+  std::lock_guard lock(lock_);
+  done_ = true;
+  ok_ = ok;
+  noServer_ = noServer;
+  why_ = why;
+  reported_.notify_all();
+}
+
+bool LetGoAtExit(std::thread& thread) {
+  if (!thread.joinable() || thread.get_id() != std::this_thread::get_id()) return false;
+  thread.detach();
+  return true;
+}
+
+void EndWithLine(std::string_view line) {
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    // Nothing more can be said.
+  }
+  _exit(1);
+}
 
 }  // namespace display::backend

@@ -7,8 +7,8 @@
 #include "display/cp1252.h"
 #include "display/input.h"
 #include "display/events_sdl.h"
+#include "display/picture.h"
 #include "display/present.h"
-#include "display/record.h"
 #include "display/sdl_library.h"
 #include "display/window_sdl_shared.h"
 #include "display/windows.h"
@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace display::window {
@@ -58,25 +57,15 @@ constexpr int kWaitForever = -1;
 // Events handled between two looks at the page, so a flood of them cannot hold presents back.
 constexpr int kEventsPerTurn = 256;
 
-// Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
-[[noreturn]] void EndWithLine(const char* line, std::size_t length) {
-  if (write(STDERR_FILENO, line, length) < 0) {
-    // Nothing more can be said.
-  }
-  _exit(1);
-}
-
 // SDL's quit event: with its signal handlers and its quit on the last window's close turned off, its
 // only word for a lost connection to the display (on Wayland, the compositor went away).
 [[noreturn]] void LostDisplay() {
   const char* driver = libsdl.SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
-    static constexpr char kLine[] = "tabelul-periodic: lost the connection to the Wayland compositor\n";
-    EndWithLine(kLine, sizeof kLine - 1);
+    backend::EndWithLine("tabelul-periodic: lost the connection to the Wayland compositor\n");
   }
-  const std::string line = std::string("tabelul-periodic: lost the connection to the display (SDL's ") +
-                           (driver != nullptr ? driver : "video") + " driver)\n";
-  EndWithLine(line.c_str(), line.size());
+  backend::EndWithLine(std::string("tabelul-periodic: lost the connection to the display (SDL's ") +
+                       (driver != nullptr ? driver : "video") + " driver)\n");
 }
 
 // The input recorder. The event filter runs on whichever thread produces an event; it is set up
@@ -331,12 +320,7 @@ class WindowThread {
   }
 
   void Report(bool ok, const std::string& why) {
-    Shared& shared = SharedState();
-    std::lock_guard lock(shared.startLock);
-    shared.startDone = true;
-    shared.startOk = ok;
-    shared.startWhy = why;
-    shared.started.notify_all();
+    SharedState().start.Report(ok, why);
   }
 
   void CleanUp() {
@@ -377,26 +361,6 @@ class WindowThread {
     }
   }
 
-  // The visible page as the picture at the placement's scale: the page itself at 1; above it, the
-  // page's recorded calls replayed at the screen's resolution (display/record.h), copied under the
-  // page lock and drawn outside it, so the program's thread waits only for the copy.
-  const uint8_t* Picture(const present::Placement& place) {
-    if (place.scale == 1) {
-      CopyVisiblePage(page_.data());
-      return page_.data();
-    }
-    {
-      std::lock_guard lock(PageLock());
-      record::CopyOf(VisiblePage(), recording_);
-      // A page drawn over too often without a clear: its pixels, scaled, are all there is.
-      if (!recording_.complete) std::memcpy(page_.data(), PagePixels(VisiblePage()), page_.size());
-    }
-    const present::PictureSize size = present::SizeAt(place.scale);
-    picture_.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
-    if (!faces_) faces_ = std::make_unique<text::Typefaces>();
-    record::Replay(recording_, page_.data(), Canvas{picture_.data(), size.width, size.height}, *faces_);
-    return picture_.data();
-  }
 
   // Puts the visible page on the window, converting through the palette. The picture follows the
   // window's real size, whatever a window manager or another client made it.
@@ -411,7 +375,7 @@ class WindowThread {
     if (surface == nullptr) return;
     const present::Placement place = present::PlaceIn(surface->w, surface->h, scale_);
     const present::PictureSize size = present::SizeAt(place.scale);
-    const uint8_t* picture = Picture(place);
+    const uint8_t* picture = picture_.At(place);
     // The picture's pixels that fit: all of them, but for a window smaller than the page at scale 1.
     const int columns = std::min(size.width, surface->w - place.x);
     const int rows = std::min(size.height, surface->h - place.y);
@@ -469,7 +433,7 @@ class WindowThread {
     }
     const present::Placement place = present::PlaceIn(width, height, scale_);
     const present::PictureSize size = present::SizeAt(place.scale);
-    const uint8_t* picture = Picture(place);
+    const uint8_t* picture = picture_.At(place);
     void* pixels = nullptr;
     int pitch = 0;
     if (libsdl.SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
@@ -594,11 +558,7 @@ class WindowThread {
   double density_ = 1;  // device pixels per unit of SDL's window sizes and positions
   bool framed_ = true;   // whether it has room for a frame
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
-  std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  // Above scale 1: the visible page's calls, and the picture they replay into with fonts of the
-  // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
-  record::Recording recording_;
-  std::vector<uint8_t> picture_;
+  picture::Picture picture_;
   // What the window surface holds: the picture last converted into it, and where.
   struct Shown {
     SDL_Surface* surface;
@@ -609,19 +569,11 @@ class WindowThread {
   std::vector<uint8_t> shown_;
   Shown shownOn_{};
   bool shownValid_ = false;
-  std::unique_ptr<text::Typefaces> faces_;
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.
-// The process is ending with the window still open. If it ends from the window thread itself (a
-// library calling exit there), that thread cannot be joined: let it go with the process.
 void CloseAtExit() {
-  std::thread& thread = SharedState().thread;
-  if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) {
-    thread.detach();
-    return;
-  }
-  backend::sdl::Close();
+  if (!backend::LetGoAtExit(SharedState().thread)) backend::sdl::Close();
 }
 
 }  // namespace
@@ -642,21 +594,13 @@ bool Open(std::string_view title, std::string& why) {
   (void)exitHookSet;
   shared.stopping.store(false, std::memory_order_release);
   shared.stopSent.store(false, std::memory_order_release);
-  {
-    std::lock_guard lock(shared.startLock);
-    shared.startDone = false;
+  bool noServer = false;  // SDL says only why
+  if (!shared.start.Launch(shared.thread, [title = std::string(title)] { WindowThread().Run(title); }, why,
+                           noServer)) {
+    return false;
   }
-  shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
-  std::unique_lock lock(shared.startLock);
-  shared.started.wait(lock, [&] { return shared.startDone; });
-  if (shared.startOk) {
-    access::Start(title);
-    return true;
-  }
-  why = shared.startWhy;
-  lock.unlock();
-  shared.thread.join();
-  return false;
+  access::Start(title);
+  return true;
 }
 
 void Close() {

@@ -18,7 +18,7 @@ bool Flush(std::chrono::milliseconds timeout);
 
 // Runs `produce` on the window thread between two of its waits, and waits until it has run. Events
 // it pushes pass the event filter there and are all taken before the thread handles anything they
-// queued, as the events SDL makes of one X event are (a key and its text). False when the window is
+// queued, as the events SDL makes of one key press are (a key and its text). False when the window is
 // closed or the timeout passes first.
 bool Produce(std::function<void()> produce, std::chrono::milliseconds timeout);
 

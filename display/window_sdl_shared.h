@@ -2,12 +2,13 @@
 // thread share, with the rules for each field, and the user events that pass between them.
 #pragma once
 
+#include "display/windows.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,16 +27,12 @@ inline constexpr int32_t kProduceCode = 3;
 //   program's thread calls only while `serving` is set, and Close's last one, which the window
 //   thread waits for (`stopSent`) before it shuts SDL down.
 // - Flags are atomics read without a lock; each names its writer. The start-up report is a
-//   mutex-guarded hand-over, read once by InitGraph.
+//   hand-over (StartReport), read once by Open.
 // - Nothing here is touched by a poll (GetMouseButtons, KeyPressed): those read the input state.
 struct Shared {
   // --- Start-up: the thread, and the outcome of opening the window (Open, Close, the thread) ---
   std::thread thread;
-  std::mutex startLock;
-  std::condition_variable started;
-  bool startDone = false;  // under startLock
-  bool startOk = false;    // under startLock
-  std::string startWhy;    // under startLock
+  backend::StartReport start;
 
   // --- Lifecycle ---
   std::atomic<bool> serving{false};   // window thread: the window is up, Wake may push events

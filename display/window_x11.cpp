@@ -14,9 +14,9 @@
 #include "display/events_x11.h"
 #include "display/input.h"
 #include "display/keys_x11.h"
+#include "display/picture.h"
 #include "display/present.h"
 #include "display/present_x11.h"
-#include "display/record.h"
 #include "display/screen_x11.h"
 #include "display/windows.h"
 
@@ -37,11 +37,9 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,15 +66,10 @@ constexpr int kEventsPerTurn = 256;
 constexpr int kBurst = 2048;
 
 // What the program's thread and the window thread share. Flags are atomics, each naming its writer;
-// the start-up report is a mutex-guarded hand-over, read once by Open.
+// the start-up report is a hand-over (StartReport), read once by Open.
 struct Shared {
   std::thread thread;
-  std::mutex startLock;
-  std::condition_variable started;
-  bool startDone = false;   // under startLock
-  bool startOk = false;     // under startLock
-  bool noServer = false;    // under startLock: the X server could not be reached at all
-  std::string startWhy;     // under startLock
+  StartReport start;
 
   int wakeFd = -1;                     // Open, before the thread starts; closed after it ends
   std::atomic<bool> serving{false};    // window thread: the window is up
@@ -99,26 +92,16 @@ void WakeThread() {
   }
 }
 
-// Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
-[[noreturn]] void EndWithLine(const char* line, std::size_t length) {
-  if (write(STDERR_FILENO, line, length) < 0) {
-    // Nothing more can be said.
-  }
-  _exit(1);
-}
-
 // Protocol errors (a request on a window another client just destroyed, a property a window manager
 // refused) are not worth ending the program for.
 int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 
 [[noreturn]] int LostServer(Display*) {
-  static constexpr char kLine[] = "tabelul-periodic: lost the connection to the X server\n";
-  EndWithLine(kLine, sizeof kLine - 1);
+  EndWithLine("tabelul-periodic: lost the connection to the X server\n");
 }
 
 [[noreturn]] void LostWindow() {
-  static constexpr char kLine[] = "tabelul-periodic: the window was destroyed by another program\n";
-  EndWithLine(kLine, sizeof kLine - 1);
+  EndWithLine("tabelul-periodic: the window was destroyed by another program\n");
 }
 
 // The atoms the window names, interned in one round trip.
@@ -430,13 +413,7 @@ class WindowThread {
   }
 
   void Report(bool ok, bool noServer, const std::string& why) {
-    Shared& shared = TheShared();
-    std::lock_guard lock(shared.startLock);
-    shared.startDone = true;
-    shared.startOk = ok;
-    shared.noServer = noServer;
-    shared.startWhy = why;
-    shared.started.notify_all();
+    TheShared().start.Report(ok, why, noServer);
   }
 
   void CleanUp() {
@@ -509,33 +486,13 @@ class WindowThread {
     }
   }
 
-  // The visible page as the picture at the placement's scale: the page itself at 1; above it, the
-  // page's recorded calls replayed at the screen's resolution (display/record.h), copied under the
-  // page lock and drawn outside it, so the program's thread waits only for the copy.
-  const uint8_t* Picture(const present::Placement& place) {
-    if (place.scale == 1) {
-      CopyVisiblePage(page_.data());
-      return page_.data();
-    }
-    {
-      std::lock_guard lock(PageLock());
-      record::CopyOf(VisiblePage(), recording_);
-      // A page drawn over too often without a clear: its pixels, scaled, are all there is.
-      if (!recording_.complete) std::memcpy(page_.data(), PagePixels(VisiblePage()), page_.size());
-    }
-    const present::PictureSize size = present::SizeAt(place.scale);
-    picture_.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
-    if (!faces_) faces_ = std::make_unique<text::Typefaces>();
-    record::Replay(recording_, page_.data(), Canvas{picture_.data(), size.width, size.height}, *faces_);
-    return picture_.data();
-  }
 
   void Present() {
     Shared& shared = TheShared();
     shared.wakePending.store(false, std::memory_order_release);
     shared.dirty.store(false, std::memory_order_release);
     const present::Placement place = present::PlaceIn(width_, height_, scale_);
-    presenter_->Present(Picture(place), place, width_, height_);
+    presenter_->Present(picture_.At(place), place, width_, height_);
     atOnce_ = false;  // the first picture went out at once; from now on, one a refresh period
   }
 
@@ -801,24 +758,12 @@ class WindowThread {
   std::chrono::microseconds period_{1'000'000 / 60};  // when the display does not tell its rate
 
   std::unique_ptr<display::x11::Presenter> presenter_;
-  std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
-  // Above scale 1: the visible page's calls, and the picture they replay into with fonts of the
-  // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
-  record::Recording recording_;
-  std::vector<uint8_t> picture_;
-  std::unique_ptr<text::Typefaces> faces_;
+  picture::Picture picture_;
 };
 
 // Ends the window when the program exits without CloseGraph, before any static object goes away.
-// If it ends from the window thread itself (a library calling exit there), that thread cannot be
-// joined: let it go with the process.
 void CloseAtExit() {
-  std::thread& thread = TheShared().thread;
-  if (thread.joinable() && thread.get_id() == std::this_thread::get_id()) {
-    thread.detach();
-    return;
-  }
-  Close();
+  if (!LetGoAtExit(TheShared().thread)) Close();
 }
 
 }  // namespace
@@ -837,22 +782,12 @@ bool Open(std::string_view title, std::string& why, bool& noServer) {
   shared.stopping.store(false, std::memory_order_release);
   shared.drawn.store(false, std::memory_order_release);
   shared.ready.store(false, std::memory_order_release);
-  {
-    std::lock_guard lock(shared.startLock);
-    shared.startDone = false;
+  if (!shared.start.Launch(shared.thread, [title = std::string(title)] { WindowThread().Run(title); }, why,
+                           noServer)) {
+    return false;
   }
-  shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
-  std::unique_lock lock(shared.startLock);
-  shared.started.wait(lock, [&] { return shared.startDone; });
-  if (shared.startOk) {
-    access::Start(title);
-    return true;
-  }
-  why = shared.startWhy;
-  noServer = shared.noServer;
-  lock.unlock();
-  shared.thread.join();
-  return false;
+  access::Start(title);
+  return true;
 }
 
 void Close() {

@@ -2,8 +2,43 @@
 // three calls, and display/window.cpp, which chooses one at Open and serves backend.h with it.
 #pragma once
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+
+namespace display::backend {
+
+// The window thread's word on opening the window, handed over to Open, which waits for it.
+class StartReport {
+ public:
+  // Starts `thread` running `run`, which reports once, and waits for its word: true if the window
+  // opened; else the thread is joined, and `why` and `noServer` say what went wrong.
+  bool Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer);
+  // The window thread, once: whether the window opened, and if not, why (`noServer`: no X server
+  // answered at all).
+  void Report(bool ok, const std::string& why, bool noServer = false);
+
+ private:
+  std::mutex lock_;
+  std::condition_variable reported_;
+  bool done_ = false;      // under lock_
+  bool ok_ = false;        // under lock_
+  bool noServer_ = false;  // under lock_
+  std::string why_;        // under lock_
+};
+
+// At the process's exit with the window open: true if it ends from the window thread itself (a
+// library calling exit there), which cannot be joined and is let go with the process (detached);
+// false if the caller is to close the window.
+bool LetGoAtExit(std::thread& thread);
+
+// Writes one line on stderr and ends the process at once: for losses that leave nothing to close.
+[[noreturn]] void EndWithLine(std::string_view line);
+
+}  // namespace display::backend
 
 namespace display::backend::sdl {
 

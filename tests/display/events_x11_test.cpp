@@ -31,12 +31,23 @@ Step Press(uint8_t keycode, uint32_t keysym, const char* text = "", unsigned sta
 Step Release(uint8_t keycode, bool silent = false) {
   return [=](XRecorder& r) { r.Release(keycode, silent); };
 }
-Step Focus(std::vector<uint8_t> down) {
+// The keymap X sends with these keys down.
+Step Keymap(std::vector<uint8_t> down) {
   return [=](XRecorder& r) {
-    r.Focused();
     std::array<uint8_t, 32> keys{};
     for (const uint8_t code : down) keys[code / 8] |= static_cast<uint8_t>(1 << (code % 8));
     r.Keymap(keys);
+  };
+}
+// The focus comes in; the keymap follows.
+Step Focused() {
+  return [](XRecorder& r) { r.Focused(); };
+}
+// The focus comes in with these keys down.
+Step Focus(std::vector<uint8_t> down) {
+  return [focusIn = Focused(), keymap = Keymap(std::move(down))](XRecorder& r) {
+    focusIn(r);
+    keymap(r);
   };
 }
 Step Button(bool press, unsigned button, int x, int y, unsigned state = 0) {
@@ -109,6 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AKeyPressedWhileAnotherIsHeld",
              {Focus({kReturn}), Press(kReturn, XK_Return), Press(kLetterA, XK_a, "a"), Press(kLetterA, XK_a, "a")},
              {'a', 'a'}},
+        Case{"ALetterHeldTypesNothing",
+             {Focus({kLetterA}), Press(kLetterA, XK_a, "a"), Press(kLetterA, XK_a, "a"), Release(kLetterA)}, {}},
+        // Keys that reach the window only by their release, or as a dead key, still add their entry
+        // while a key from before is held.
+        Case{"AKeySeenOnlyByItsReleaseCounts", {Focus({kReturn}), Release(kDead)}, {0, kDead - 8}},
+        Case{"AKeyAnInputMethodTookCountsWhileAnotherIsHeld",
+             {Focus({kReturn}), Press(kDead, XK_dead_acute, "", 0, true), Motion(1, 1), Release(kDead)},
+             {0, kDead - 8}, {}, 1, 1},
+        Case{"ADeadKeyCountsWhileAnotherIsHeld",
+             {Focus({kReturn}), Press(kReturn, XK_Return), Press(kDead, XK_dead_acute), Release(kDead)},
+             {0, kDead - 8}},
+        // A keymap after another event (the pointer coming in) is not the focus's: its keys count.
+        Case{"AKeymapAfterAnotherEventIsNotTheFocuss",
+             {Focused(), Motion(1, 1), Keymap({kLetterA}), Press(kLetterA, XK_a, "a")}, {'a'}, {}, 1, 1},
         Case{"AKeyPressedHereStaysTheWindows",
              {Focus({}), Press(kLetterA, XK_a, "a"), Focus({kLetterA}), Press(kLetterA, XK_a, "a")}, {'a', 'a'}}),
     [](const auto& test) { return std::string(test.param.name); });

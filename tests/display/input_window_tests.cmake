@@ -1,5 +1,5 @@
-# Tests of the input state (no SDL), the key mapping, and the SDL window thread under SDL's dummy
-# video driver.
+# Tests of the input state (no SDL), SDL's key mapping and event recorder, the SDL window thread under
+# SDL's dummy video driver, and the X11 layer's screen facts, keys and events without a server.
 # Included from this directory's CMakeLists.txt.
 
 add_executable(display_input_tests ${CMAKE_CURRENT_LIST_DIR}/input_test.cpp)
@@ -7,11 +7,11 @@ target_link_libraries(display_input_tests PRIVATE tp_display_headless GTest::gte
 gtest_discover_tests(display_input_tests TEST_PREFIX "display.input.")
 
 add_executable(display_keys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_sdl_test.cpp)
-target_link_libraries(display_keys_tests PRIVATE tp_display_keys tp_display_headless PkgConfig::SDL2 GTest::gtest_main tp_warnings)
+target_link_libraries(display_keys_tests PRIVATE tp_display_keys tp_display_headless GTest::gtest_main tp_warnings)
 gtest_discover_tests(display_keys_tests TEST_PREFIX "display.keys.")
 
 add_executable(display_events_tests ${CMAKE_CURRENT_LIST_DIR}/events_test.cpp)
-target_link_libraries(display_events_tests PRIVATE tp_display_keys tp_display_headless PkgConfig::SDL2 GTest::gtest_main tp_warnings)
+target_link_libraries(display_events_tests PRIVATE tp_display_keys tp_display_headless GTest::gtest_main tp_warnings)
 gtest_discover_tests(display_events_tests TEST_PREFIX "display.events.")
 
 # The test binary sets SDL_VIDEODRIVER=dummy itself unless the environment names a driver.
