@@ -473,7 +473,10 @@ class WindowThread {
         timeoutMs = std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
       }
       if (handled == kEventsPerTurn || XQLength(display_) > 0) continue;  // more waits: no sleep
-      XFlush(display_);
+      // Flushing may read: the connection takes in what the server has sent while it writes, and
+      // then the socket no longer says so. Events taken in that way are handled before any sleep,
+      // or the wait would miss them (a present's completion among them, and no picture would follow).
+      if (XEventsQueued(display_, QueuedAfterFlush) > 0) continue;
       pollfd waits[2] = {{connection, POLLIN, 0}, {shared.wakeFd, POLLIN, 0}};
       // A lost server makes the connection readable: the next read ends the program in LostServer.
       if (poll(waits, 2, timeoutMs) <= 0) continue;
