@@ -70,6 +70,7 @@ stop_x() {
   for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   x_pids=()
+  unset DISPLAY  # what comes after must not talk to a server that is gone
 }
 
 # The program's window id, waiting up to 10 s for it to be shown.

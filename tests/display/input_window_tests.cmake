@@ -30,12 +30,14 @@ target_link_libraries(display_xkeys_tests PRIVATE tp_display_xkeys tp_display_he
                       tp_warnings)
 gtest_discover_tests(display_xkeys_tests TEST_PREFIX "display.xkeys.")
 
-# The accessibility bridge over a session bus and a runtime folder of its own with a screen reader's key listener
-# (pyatspi), as the accessibility tests run; its reports from inside libdbus suppressed under TSan.
+# The accessibility bridge over a session bus and a runtime folder of its own, with a screen reader's
+# key listener (pyatspi), as the accessibility tests run; no display, since the registry daemon does
+# not start at all with one named that does not answer (a script's X server just stopped); libdbus's
+# own reports suppressed under TSan.
 add_executable(display_bridge_tests ${CMAKE_CURRENT_LIST_DIR}/access_atk_test.cpp)
 target_link_libraries(display_bridge_tests PRIVATE tp_display GTest::gtest_main tp_warnings)
 target_compile_definitions(display_bridge_tests PRIVATE TP_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
 set_target_properties(display_bridge_tests PROPERTIES CROSSCOMPILING_EMULATOR
-  "env;GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1;${CMAKE_CURRENT_LIST_DIR}/own-session.sh")
+  "env;-u;DISPLAY;GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1;${CMAKE_CURRENT_LIST_DIR}/own-session.sh")
 gtest_discover_tests(display_bridge_tests TEST_PREFIX "display.bridge." DISCOVERY_TIMEOUT 30
                      PROPERTIES TIMEOUT 180)
