@@ -40,7 +40,13 @@ finish() {
   [ -s "$dir/orca/pid" ] && pids+=("$(cat "$dir/orca/pid")")
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  [ -n "$keep" ] || rm -rf "$dir"
+  [ -n "$keep" ] && return
+  # A browser wakes the document portal, which mounts itself in the runtime folder: let go first.
+  local mount
+  awk -v under="$dir/" 'index($2, under) == 1 {print $2}' /proc/mounts | while read -r mount; do
+    umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || true
+  done
+  rm -rf "$dir"
 }
 trap finish EXIT
 
