@@ -15,14 +15,28 @@
 namespace display::x11 {
 namespace {
 
-// The picture's rows into the image's, each pixel through the palette's values.
-template <typename T>
-void ConvertAll(const uint8_t* picture, int width, int height, const std::array<unsigned long, 256>& pixels,
-                XImage* image) {
-  for (int y = 0; y < height; ++y) {
-    T* to = reinterpret_cast<T*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-    const uint8_t* from = picture + static_cast<std::ptrdiff_t>(y) * width;
-    for (int x = 0; x < width; ++x) to[x] = static_cast<T>(pixels[from[x]]);
+// Rows [first, first + rows) of the picture into the image's rows from 0, each pixel through the
+// palette's values: written as words where the image's layout allows, else placed by Xlib.
+void ConvertRows(const uint8_t* picture, int width, int first, int rows, const std::array<unsigned long, 256>& pixels,
+                 XImage* image) {
+  const int bits = image->bits_per_pixel;
+  const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const bool direct = bits == 8 || ((bits == 16 || bits == 32) && image->byte_order == hostOrder);
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* from = picture + static_cast<std::ptrdiff_t>(first + y) * width;
+    char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+    if (direct && bits == 32) {
+      auto* to = reinterpret_cast<uint32_t*>(row);
+      for (int x = 0; x < width; ++x) to[x] = static_cast<uint32_t>(pixels[from[x]]);
+    } else if (direct && bits == 16) {
+      auto* to = reinterpret_cast<uint16_t*>(row);
+      for (int x = 0; x < width; ++x) to[x] = static_cast<uint16_t>(pixels[from[x]]);
+    } else if (direct) {
+      auto* to = reinterpret_cast<uint8_t*>(row);
+      for (int x = 0; x < width; ++x) to[x] = static_cast<uint8_t>(pixels[from[x]]);
+    } else {  // packed 24-bit pixels or a foreign byte order
+      for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels[from[x]]);
+    }
   }
 }
 
@@ -38,30 +52,26 @@ int NoteRefusal(Display*, XErrorEvent*) {
 
 }  // namespace
 
-Presenter::~Presenter() { DropImage(); if (gc_ != nullptr) XFreeGC(display_, gc_); }
+Presenter::~Presenter() {
+  DropSharedImage();
+  if (band_ != nullptr) XDestroyImage(band_);  // frees its pixels too
+  if (gc_ != nullptr) XFreeGC(display_, gc_);
+}
 
-void Presenter::DropImage() {
+void Presenter::DropSharedImage() {
   if (image_ == nullptr) return;
-  if (segment_.shmaddr != nullptr) {
-    XShmDetach(display_, &segment_);
-    XDestroyImage(image_);  // the pixels are the segment's
-    shmdt(segment_.shmaddr);
-    segment_ = XShmSegmentInfo{};
-  } else {
-    XDestroyImage(image_);  // frees the pixel data too
-  }
+  XShmDetach(display_, &segment_);
+  XDestroyImage(image_);  // the pixels are the segment's
+  shmdt(segment_.shmaddr);
+  segment_ = XShmSegmentInfo{};
   image_ = nullptr;
   busy_ = false;
   shownValid_ = false;
+  std::vector<uint8_t>().swap(shown_);
 }
 
-bool Presenter::Open(Display* display, ::Window window, double scale, std::string& why) {
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0) {
-    why = "cannot read the window's visual";
-    return false;
-  }
-  return Open(display, window, attributes.visual, attributes.depth, scale, false, why);
+void Presenter::Rest() {
+  if (!busy_) DropSharedImage();
 }
 
 bool Presenter::Open(Display* display, ::Window window, Visual* visual, int depth, double scale, bool shared,
@@ -83,14 +93,39 @@ bool Presenter::Open(Display* display, ::Window window, Visual* visual, int dept
   }
   shared_ = shared && XShmQueryExtension(display) == True;
   if (shared_) completionType_ = XShmGetEventBase(display) + ShmCompletion;
-  if (!MakeImage(present::SizeAt(scale), why)) return false;
+  if (!MakeBand(present::SizeAt(scale), why)) return false;
   gc_ = XCreateGC(display, window, 0, nullptr);
   return gc_ != nullptr;
+}
+
+// The band for pictures of this width: about 64 kB of rows, so that a lone picture touches little
+// memory on its way (at 32 bits, 25 rows at scale 1).
+bool Presenter::MakeBand(present::PictureSize size, std::string& why) {
+  if (band_ != nullptr && bandWidth_ == size.width) return true;
+  if (band_ != nullptr) XDestroyImage(band_);
+  band_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                       static_cast<unsigned>(size.width), 1, 32, 0);
+  if (band_ == nullptr) {
+    why = "Xlib cannot make an image of depth " + std::to_string(depth_);
+    return false;
+  }
+  bandWidth_ = size.width;
+  bandRows_ = std::clamp(65536 / std::max(1, band_->bytes_per_line), 1, std::max(1, size.height));
+  band_->height = bandRows_;
+  band_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(band_->bytes_per_line) * bandRows_, 1));
+  if (band_->data == nullptr) {
+    XDestroyImage(band_);
+    band_ = nullptr;
+    why = "out of memory";
+    return false;
+  }
+  return true;
 }
 
 // A shared image of this size, attached and checked once (the only round trip); false when the
 // server cannot share memory with us.
 bool Presenter::MakeSharedImage(present::PictureSize size) {
+  size_ = size;
   image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment_,
                            static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
   if (image_ == nullptr) return false;
@@ -121,48 +156,20 @@ bool Presenter::MakeSharedImage(present::PictureSize size) {
   return false;
 }
 
-// The image of a picture of this size; the one before goes.
-bool Presenter::MakeImage(present::PictureSize size, std::string& why) {
-  DropImage();
-  size_ = size;
-  const int width = size.width, height = size.height;
-  if (shared_ && !MakeSharedImage(size)) shared_ = false;  // from now on through the connection
-  if (image_ == nullptr) {
-    image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
-                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (image_ == nullptr) {
-      why = "Xlib cannot make an image of depth " + std::to_string(depth_);
-      return false;
-    }
-    image_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line) * height, 1));
-    if (image_->data == nullptr) {
-      XDestroyImage(image_);
-      image_ = nullptr;
-      why = "out of memory";
-      return false;
-    }
-  }
-  const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  const int bits = image_->bits_per_pixel;
-  direct_ = (bits == 8 || bits == 16 || bits == 32) && (bits == 8 || image_->byte_order == hostOrder);
-  return true;
-}
-
-// The picture into the image. A 32-bit image above scale 1 keeps what the last present wrote, so
-// only what changed since is converted; a new size or place is converted whole. (At 1 the page
-// converts in a tenth of a millisecond: no copy of it is kept resident for that.)
-void Presenter::Convert(const uint8_t* picture, const present::Placement& place) {
-  const int bits = image_->bits_per_pixel;
+// The picture into the shared image. A 32-bit image above scale 1 keeps what the last present
+// wrote, so only what changed since is converted; a new size or place is converted whole. (At 1 the
+// page converts in a tenth of a millisecond: no copy of it is kept resident for that.)
+void Presenter::ConvertShared(const uint8_t* picture, const present::Placement& place) {
   const std::size_t count = static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height);
-  if (direct_ && bits == 32 && place.scale > 1 &&
+  const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  if (image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && place.scale > 1 &&
       image_->bytes_per_line == size_.width * 4) {
-    const bool same = shownValid_ && place == shownPlace_;
-    if (same) {
+    if (shownValid_ && place == shownPlace_) {
       present::ConvertChanged(picture, shown_.data(), reinterpret_cast<uint32_t*>(image_->data), count,
                               pixels32_.data());
     } else {
       shown_.assign(picture, picture + count);
-      ConvertAll<uint32_t>(picture, size_.width, size_.height, pixels_, image_);
+      ConvertRows(picture, size_.width, 0, size_.height, pixels_, image_);
     }
     shownPlace_ = place;
     shownValid_ = true;
@@ -170,20 +177,18 @@ void Presenter::Convert(const uint8_t* picture, const present::Placement& place)
   }
   shownValid_ = false;
   if (!shown_.empty()) std::vector<uint8_t>().swap(shown_);
-  if (direct_) {
-    if (bits == 8) {
-      ConvertAll<uint8_t>(picture, size_.width, size_.height, pixels_, image_);
-    } else if (bits == 16) {
-      ConvertAll<uint16_t>(picture, size_.width, size_.height, pixels_, image_);
-    } else {
-      ConvertAll<uint32_t>(picture, size_.width, size_.height, pixels_, image_);
-    }
-  } else {  // packed 24-bit pixels or a foreign byte order: let Xlib place each pixel
-    for (int y = 0; y < size_.height; ++y) {
-      for (int x = 0; x < size_.width; ++x) {
-        XPutPixel(image_, x, y, pixels_[picture[static_cast<std::ptrdiff_t>(y) * size_.width + x]]);
-      }
-    }
+  ConvertRows(picture, size_.width, 0, size_.height, pixels_, image_);
+}
+
+void Presenter::SendInBands(const uint8_t* picture, const present::Placement& place) {
+  const present::PictureSize size = present::SizeAt(place.scale);
+  std::string why;
+  if (!MakeBand(size, why)) return;
+  for (int first = 0; first < size.height; first += bandRows_) {
+    const int rows = std::min(bandRows_, size.height - first);
+    ConvertRows(picture, size.width, first, rows, pixels_, band_);
+    XPutImage(display_, window_, gc_, band_, 0, 0, place.x, place.y + first, static_cast<unsigned>(size.width),
+              static_cast<unsigned>(rows));
   }
 }
 
@@ -193,34 +198,33 @@ bool Presenter::TakeCompletion(const XEvent& event) {
   return true;
 }
 
-void Presenter::Present(const uint8_t* picture, const present::Placement& place, int width, int height) {
-  std::string why;
+void Presenter::Present(const uint8_t* picture, const present::Placement& place, int width, int height,
+                        bool inRun) {
   const present::PictureSize size = present::SizeAt(place.scale);
-  if (image_ == nullptr || size.width != size_.width || size.height != size_.height) {
-    if (!MakeImage(size, why)) return;
-  }
-  Convert(picture, place);
   // The server clips what falls outside a window smaller than the picture.
-  const int pictureWidth = size.width, pictureHeight = size.height;
   XSetForeground(display_, gc_, pixels_[0]);  // palette entry 0 is black
-  const int right = place.x + pictureWidth, bottom = place.y + pictureHeight;
+  const int right = place.x + size.width, bottom = place.y + size.height;
   const XRectangle bands[] = {
       {0, 0, static_cast<unsigned short>(std::max(0, width)), static_cast<unsigned short>(place.y)},
       {0, static_cast<short>(bottom), static_cast<unsigned short>(std::max(0, width)),
        static_cast<unsigned short>(std::max(0, height - bottom))},
-      {0, static_cast<short>(place.y), static_cast<unsigned short>(place.x), static_cast<unsigned short>(pictureHeight)},
+      {0, static_cast<short>(place.y), static_cast<unsigned short>(place.x), static_cast<unsigned short>(size.height)},
       {static_cast<short>(right), static_cast<short>(place.y), static_cast<unsigned short>(std::max(0, width - right)),
-       static_cast<unsigned short>(pictureHeight)}};
+       static_cast<unsigned short>(size.height)}};
   for (const XRectangle& band : bands) {
     if (band.width > 0 && band.height > 0) XFillRectangle(display_, window_, gc_, band.x, band.y, band.width, band.height);
   }
-  if (segment_.shmaddr != nullptr) {
-    XShmPutImage(display_, window_, gc_, image_, 0, 0, place.x, place.y, static_cast<unsigned>(pictureWidth),
-                 static_cast<unsigned>(pictureHeight), True);
+  if (inRun && shared_ && (image_ == nullptr || size.width != size_.width || size.height != size_.height)) {
+    DropSharedImage();
+    if (!MakeSharedImage(size)) shared_ = false;  // from now on through the connection
+  }
+  if (inRun && image_ != nullptr) {
+    ConvertShared(picture, place);
+    XShmPutImage(display_, window_, gc_, image_, 0, 0, place.x, place.y, static_cast<unsigned>(size.width),
+                 static_cast<unsigned>(size.height), True);
     busy_ = true;
   } else {
-    XPutImage(display_, window_, gc_, image_, 0, 0, place.x, place.y, static_cast<unsigned>(pictureWidth),
-              static_cast<unsigned>(pictureHeight));
+    SendInBands(picture, place);
   }
   XFlush(display_);
 }

@@ -90,18 +90,31 @@ void Rest(uint32_t seen) { input::WaitForChange(seen); }
 bool StartReport::Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer) {
   {
     std::lock_guard lock(lock_);
-    done_ = false;
+    done_ = proceeding_ = false;
   }
   thread = std::thread(std::move(run));
   {
     std::unique_lock lock(lock_);
-    reported_.wait(lock, [&] { return done_; });
-    if (ok_) return true;
+    reported_.wait(lock, [&] { return done_ || proceeding_; });
+    if (!done_ || ok_) return true;
     why = why_;
     noServer = noServer_;
   }
   thread.join();
   return false;
+}
+
+void StartReport::Proceed() {
+  std::lock_guard lock(lock_);
+  proceeding_ = true;
+  reported_.notify_all();
+}
+
+bool StartReport::Outcome(std::string& why) {
+  std::unique_lock lock(lock_);
+  reported_.wait(lock, [&] { return done_; });
+  if (!ok_) why = why_;
+  return ok_;
 }
 
 void StartReport::Report(bool ok, const std::string& why, bool noServer) {

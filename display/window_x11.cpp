@@ -64,6 +64,10 @@ constexpr int kFrameHeight = 48;
 constexpr int kEventsPerTurn = 256;
 // Queued events past which Xlib's queue memory is given back once the queue is empty again.
 constexpr int kBurst = 2048;
+// Presents this close together make a run (an animation), which a shared image serves; the image is
+// kept this long after the last present.
+constexpr auto kRunGap = std::chrono::milliseconds(100);
+constexpr auto kSharedImageKept = std::chrono::seconds(1);
 
 // What the program's thread and the window thread share. Flags are atomics, each naming its writer;
 // the start-up report is a hand-over (StartReport), read once by Open.
@@ -145,6 +149,7 @@ void Deliver(bool ofJudgedKey, std::function<void()> record) {
 class WindowThread {
  public:
   void Run(const std::string& title) {
+    
     std::string why;
     bool noServer = false;
     if (Open(title, why, noServer)) {
@@ -173,6 +178,9 @@ class WindowThread {
     }
     XSetErrorHandler(IgnoreProtocolError);
     XSetIOErrorHandler(LostServer);
+    // A server answers: the program draws its first screen while the window is made (Ready learns
+    // whether it was).
+    TheShared().start.Proceed();
     root_ = DefaultRootWindow(display_);
     InternAtoms();
     display::x11::ReadScreenFacts(display_, facts_);
@@ -439,7 +447,8 @@ class WindowThread {
   void Serve() {
     Shared& shared = TheShared();
     const int connection = ConnectionNumber(display_);
-    Clock::time_point lastPresent = Clock::now();
+    Clock::time_point lastPresent = Clock::now();  // the start, until the first present
+    Clock::time_point lastShown{};                  // the last present; none yet
     int peakQueue = 0;  // the most events Xlib held since its memory was last given back
     while (!shared.stopping.load(std::memory_order_acquire)) {
       int handled = 0;
@@ -465,12 +474,22 @@ class WindowThread {
         const bool first = atOnce_ && shared.ready.load(std::memory_order_acquire);
         const Clock::time_point due = first ? now : lastPresent + period_;
         if (now >= due) {
-          Present();
-          lastPresent = now;
+          Present(now - lastShown < kRunGap);
+          lastPresent = lastShown = now;
           if (!settled_) Settle();
           continue;
         }
         timeoutMs = std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+      }
+      // Pictures that have stopped give their shared image back, at rest the memory of one picture.
+      if (timeoutMs < 0 && presenter_->HoldsSharedImage() && !presenter_->Busy()) {
+        const Clock::time_point now = Clock::now();
+        if (now - lastPresent >= kSharedImageKept) {
+          presenter_->Rest();
+        } else {
+          timeoutMs = std::max(1, static_cast<int>(
+                                      std::chrono::ceil<std::chrono::milliseconds>(lastPresent + kSharedImageKept - now).count()));
+        }
       }
       if (handled == kEventsPerTurn || XQLength(display_) > 0) continue;  // more waits: no sleep
       // Flushing may read: the connection takes in what the server has sent while it writes, and
@@ -490,12 +509,12 @@ class WindowThread {
   }
 
 
-  void Present() {
+  void Present(bool inRun) {
     Shared& shared = TheShared();
     shared.wakePending.store(false, std::memory_order_release);
     shared.dirty.store(false, std::memory_order_release);
     const present::Placement place = present::PlaceIn(width_, height_, scale_);
-    presenter_->Present(picture_.At(place), place, width_, height_);
+    presenter_->Present(picture_.At(place), place, width_, height_, inRun);
     atOnce_ = false;  // the first picture went out at once; from now on, one a refresh period
   }
 
@@ -805,6 +824,13 @@ void Close() {
 void Ready() {
   Shared& shared = TheShared();
   if (shared.ready.load(std::memory_order_relaxed) || shared.ready.exchange(true, std::memory_order_acq_rel)) return;
+  // The first screen is drawn: it is shown in a window that opened, or the program ends as when no
+  // window can open at all.
+  std::string why;
+  if (!shared.start.Outcome(why)) {
+    shared.thread.join();
+    EndWithLine("tabelul-periodic: cannot open the window: " + why + "\n");
+  }
   if (shared.serving.load(std::memory_order_acquire)) WakeThread();
 }
 
