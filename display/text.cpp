@@ -1,13 +1,13 @@
-// Text for the display core: FreeType over the embedded Liberation fonts, monochrome glyph masks
-// cached per face and cell height, layout and painting. Used by the program's thread only.
+// Text for the display core: monochrome glyph masks of the embedded Liberation fonts, cached per
+// face and cell height (made at build time for the screens' own sizes, by FreeType otherwise), layout
+// and painting.
 #include "display/text.h"
 
 #include "display/cp1252.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_ADVANCES_H
+#include "display/freetype.h"
+#if TP_GLYPH_TABLES
+#include "display/glyph_tables.h"
+#endif
 
 #include <algorithm>
 #include <array>
@@ -15,17 +15,23 @@
 #include <cstddef>
 #include <memory>
 
-extern const unsigned char FontMonoData[];
-extern const std::size_t FontMonoDataSize;
-extern const unsigned char FontSansData[];
-extern const std::size_t FontSansDataSize;
-
 namespace display::text {
+
+#if !TP_GLYPH_TABLES
+namespace tables {
+struct FontEntry {
+  int face;
+  int cellHeight;
+  uint32_t firstGlyph;
+};
+}  // namespace tables
+#endif
 
 struct Font {
   Typefaces::Library* library;  // the set it belongs to, which renders and measures its glyphs
   Face face;
   Metrics metrics;
+  const tables::FontEntry* table = nullptr;  // its glyphs made at build time, if they were
   std::unique_ptr<Glyph[]> glyphs;  // 256, allocated with the first glyph
   std::bitset<256> rendered;
   std::array<int, 256> advances{};  // kept when the glyph cache is dropped: they cost no memory to speak of
@@ -40,94 +46,70 @@ constexpr std::size_t kGlyphBudget = std::size_t{16} << 20;
 
 }  // namespace
 
-// The two embedded faces, opened once per set, and the set's fonts.
+namespace {
+
+#if TP_GLYPH_TABLES
+const tables::FontEntry* TableFor(Face face, int cellHeight) {
+  for (int i = 0; i < tables::kFontCount; ++i) {
+    if (tables::kFonts[i].face == face && tables::kFonts[i].cellHeight == cellHeight) return &tables::kFonts[i];
+  }
+  return nullptr;
+}
+
+// A glyph made at build time, as FreeType gave it.
+Glyph GlyphFromTable(const tables::FontEntry& font, uint8_t byte) {
+  const tables::GlyphEntry& entry = tables::kGlyphs[font.firstGlyph + byte];
+  Glyph glyph;
+  glyph.left = entry.left;
+  glyph.top = entry.top;
+  glyph.width = entry.width;
+  glyph.rows = entry.rows;
+  glyph.advance = entry.advance;
+  glyph.mask.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+  const uint8_t* bits = tables::kBits + entry.bits;
+  const int pitch = (glyph.width + 7) / 8;
+  for (int row = 0; row < glyph.rows; ++row) {
+    for (int col = 0; col < glyph.width; ++col) {
+      const bool set = (bits[row * pitch + (col >> 3)] & (0x80 >> (col & 7))) != 0;
+      glyph.mask[static_cast<std::size_t>(row) * glyph.width + col] = set ? 0xFF : 0x00;
+    }
+  }
+  return glyph;
+}
+#else
+const tables::FontEntry* TableFor(Face, int) { return nullptr; }
+Glyph GlyphFromTable(const tables::FontEntry&, uint8_t) { return Glyph{}; }
+#endif
+
+}  // namespace
+
+// The two embedded faces' metrics, FreeType when a glyph is not in the tables (opened on first
+// need), and the set's fonts.
 class Typefaces::Library {
  public:
   Library() {
-    if (FT_Init_FreeType(&library_) != 0) return;
-    const unsigned char* data[2] = {FontMonoData, FontSansData};
-    const std::size_t sizes[2] = {FontMonoDataSize, FontSansDataSize};
-    for (int i = 0; i < 2; ++i) {
-      if (FT_New_Memory_Face(library_, data[i], static_cast<FT_Long>(sizes[i]), 0, &faces_[i]) != 0) {
-        return;
-      }
-      const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(faces_[i], FT_SFNT_HHEA));
-      if (hhea == nullptr || hhea->Ascender <= 0 || hhea->Ascender - hhea->Descender <= 0) return;
-      unitsPerEm_[i] = faces_[i]->units_per_EM;
-      ascender_[i] = hhea->Ascender;
-      descender_[i] = hhea->Descender;
-    }
+#if TP_GLYPH_TABLES
+    faces_[kMono] = tables::kFaces[kMono];
+    faces_[kSans] = tables::kFaces[kSans];
+#else
+    if (!Live().ok()) return;
+    faces_[kMono] = live_->MetricsOf(kMono);
+    faces_[kSans] = live_->MetricsOf(kSans);
+#endif
     ok_ = true;
-  }
-  ~Library() {
-    for (FT_Face face : faces_) {
-      if (face != nullptr) FT_Done_Face(face);
-    }
-    if (library_ != nullptr) FT_Done_FreeType(library_);
   }
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
   bool ok() const { return ok_; }
 
-  // The pixel size makes ascender - descender span the cell; the baseline splits the cell in the
-  // same ratio. FreeType's own rounded size metrics are not used: they round outward.
-  Metrics MetricsFor(Face face, int cellHeight) const {
-    const long span = ascender_[face] - descender_[face];
-    const long ppem = (2L * cellHeight * unitsPerEm_[face] + span) / (2 * span);
-    const long baseline = (2L * cellHeight * ascender_[face] + span) / (2 * span);
-    return Metrics{cellHeight, static_cast<int>(std::max(ppem, 1L)), static_cast<int>(baseline)};
+  Metrics MetricsFor(Face face, int cellHeight) const { return CellMetrics(faces_[face], cellHeight); }
+
+  FreeTypeFaces& Live() {
+    if (!live_) live_ = std::make_unique<FreeTypeFaces>();
+    return *live_;
   }
 
-  // The hinted advance in whole pixels, as rendering would give it, from the font's metrics alone.
-  int Advance(Face face, int ppem, char32_t code) {
-    FT_Fixed advance = 0;
-    if (!SetPixelSize(face, ppem)) return 0;
-    const FT_UInt index = FT_Get_Char_Index(faces_[face], code);
-    if (FT_Get_Advance(faces_[face], index, kLoadFlags, &advance) != 0) return 0;
-    return static_cast<int>((advance + 0x8000) >> 16);  // 16.16 fixed point
-  }
-
-  // Renders one glyph in monochrome at the font's pixel size.
-  Glyph Render(Face face, int ppem, char32_t code) {
-    Glyph glyph;
-    FT_Face ft = faces_[face];
-    if (!SetPixelSize(face, ppem)) return glyph;
-    if (FT_Load_Char(ft, code, FT_LOAD_RENDER | kLoadFlags) != 0) return glyph;
-    const FT_GlyphSlot slot = ft->glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.width == 0 || bitmap.rows == 0) return glyph;
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    glyph.width = static_cast<int>(bitmap.width);
-    glyph.rows = static_cast<int>(bitmap.rows);
-    glyph.mask.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-    for (int row = 0; row < glyph.rows; ++row) {
-      const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-      uint8_t* out = glyph.mask.data() + static_cast<std::ptrdiff_t>(row) * glyph.width;
-      for (int col = 0; col < glyph.width; ++col) {
-        out[col] = (bits[col >> 3] & (0x80 >> (col & 7))) != 0 ? 0xFF : 0x00;
-      }
-    }
-    return glyph;
-  }
-
- private:
-  // Hinted for monochrome: crisp at 16 px and legible at 8.
-  static constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;
-
-  bool SetPixelSize(Face face, int ppem) {
-    if (ppem_[face] == ppem) return true;
-    if (FT_Set_Pixel_Sizes(faces_[face], 0, static_cast<FT_UInt>(ppem)) != 0) return false;
-    ppem_[face] = ppem;
-    return true;
-  }
-
-  FT_Library library_ = nullptr;
-  FT_Face faces_[2] = {nullptr, nullptr};
-
- public:
   std::unique_ptr<Font> fonts[2][kMaxCellHeight + 1];
   std::size_t cachedBytes = 0;
 
@@ -144,10 +126,8 @@ class Typefaces::Library {
   }
 
  private:
-  long unitsPerEm_[2] = {0, 0};
-  long ascender_[2] = {0, 0};
-  long descender_[2] = {0, 0};
-  int ppem_[2] = {0, 0};  // the pixel size each face is set to now
+  FaceMetrics faces_[2];
+  std::unique_ptr<FreeTypeFaces> live_;
   bool ok_ = false;
 };
 
@@ -162,10 +142,13 @@ Font* Typefaces::Get(Face face, int cellHeight) {
   if (library.cachedBytes > kGlyphBudget) library.DropGlyphs();
   std::unique_ptr<Font>& font = library.fonts[face][cellHeight];
   if (!font) {
+    const tables::FontEntry* table = TableFor(face, cellHeight);
+    if (table == nullptr && !library.Live().ok()) return nullptr;
     font = std::make_unique<Font>();
     font->library = library_;
     font->face = face;
     font->metrics = library.MetricsFor(face, cellHeight);
+    font->table = table;
   }
   return font.get();
 }
@@ -182,7 +165,9 @@ const Metrics& MetricsOf(const Font& font) { return font.metrics; }
 const Glyph& GlyphOf(Font& font, uint8_t byte) {
   if (!font.rendered[byte]) {
     if (!font.glyphs) font.glyphs = std::make_unique<Glyph[]>(256);
-    font.glyphs[byte] = font.library->Render(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+    font.glyphs[byte] = font.table != nullptr
+                            ? GlyphFromTable(*font.table, byte)
+                            : font.library->Live().Render(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.rendered[byte] = true;
     font.library->cachedBytes += font.glyphs[byte].mask.size() + sizeof(Glyph);
   }
@@ -191,7 +176,14 @@ const Glyph& GlyphOf(Font& font, uint8_t byte) {
 
 int AdvanceOf(Font& font, uint8_t byte) {
   if (!font.measured[byte]) {
-    font.advances[byte] = font.library->Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+#if TP_GLYPH_TABLES
+    if (font.table != nullptr) {
+      font.advances[byte] = tables::kGlyphs[font.table->firstGlyph + byte].measured;
+      font.measured[byte] = true;
+      return font.advances[byte];
+    }
+#endif
+    font.advances[byte] = font.library->Live().Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.measured[byte] = true;
   }
   return font.advances[byte];

@@ -129,6 +129,45 @@ TEST_P(FontPair, RendersEveryByteAsTheInstalledFont) {
   EXPECT_EQ(mismatches, 0) << "differ:" << first;
 }
 
+// What the layer draws and measures with, for every byte at the same cell heights, is what FreeType
+// renders from the embedded font: the glyphs made at build time for the screens' sizes as much as
+// those FreeType renders at run time for the others.
+TEST_P(FontPair, LayerGlyphsAreFreeTypes) {
+  int mismatches = 0;
+  std::string first;
+  for (int height = 1; height <= 48; ++height) {
+    tx::Font* font = tx::GetFont(GetParam(), height);
+    ASSERT_NE(font, nullptr);
+    const int ppem = tx::MetricsOf(*font).ppem;
+    for (int byte = 0; byte < 256; ++byte) {
+      const Rendered expected = Render(embedded_face_, ppem, display::cp1252::CodePoint(static_cast<uint8_t>(byte)));
+      const tx::Glyph& glyph = tx::GlyphOf(*font, static_cast<uint8_t>(byte));
+      std::vector<unsigned char> bits;
+      for (int row = 0; row < glyph.rows; ++row) {
+        for (int col = 0; col < glyph.width; col += 8) {
+          unsigned char octet = 0;
+          for (int i = 0; i < 8 && col + i < glyph.width; ++i) {
+            if (glyph.mask[static_cast<std::size_t>(row) * glyph.width + col + i] != 0) octet |= 0x80 >> i;
+          }
+          bits.push_back(octet);
+        }
+      }
+      const bool empty = expected.width == 0 || expected.rows == 0;
+      const bool same = glyph.advance == static_cast<int>((expected.slotAdvance + 32) >> 6) &&
+                        tx::AdvanceOf(*font, static_cast<uint8_t>(byte)) ==
+                            static_cast<int>((expected.advance + 0x8000) >> 16) &&
+                        (empty ? glyph.width == 0 || glyph.rows == 0
+                               : glyph.left == expected.left && glyph.top == expected.top &&
+                                     glyph.width == static_cast<int>(expected.width) &&
+                                     glyph.rows == static_cast<int>(expected.rows) && bits == expected.bits);
+      if (!same && ++mismatches <= 5) {
+        first += " byte " + std::to_string(byte) + " at cell height " + std::to_string(height) + ";";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "differ:" << first;
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, FontPair, ::testing::Values(tx::kMono, tx::kSans),
                          [](const ::testing::TestParamInfo<tx::Face>& param) {
                            return std::string(param.param == tx::kMono ? "Mono" : "Sans");

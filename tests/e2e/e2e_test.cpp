@@ -392,16 +392,19 @@ TEST_F(EndToEnd, ReadsNoDataFileAndWritesNoFile) {
 }
 
 // On an X server the window is our own: the start maps none of SDL's libraries (SDL is loaded only
-// where there is no X server).
+// where there is no X server); at 96 dpi both screens' texts come from glyphs made at build time, so
+// FreeType is not loaded either.
 TEST_F(EndToEnd, AnX11StartMapsNoSdlLibrary) {
   Program p(session);
   ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  ASSERT_NO_FATAL_FAILURE(OpenElement118(p));
   std::ifstream maps("/proc/" + std::to_string(p.Pid()) + "/maps");
   std::string line;
   int lines = 0;
   while (std::getline(maps, line)) {
     ++lines;
     EXPECT_EQ(line.find("libSDL"), std::string::npos) << line;
+    EXPECT_EQ(line.find("libfreetype"), std::string::npos) << line;
   }
   EXPECT_GT(lines, 0) << "no maps read";
   p.Key("q");
