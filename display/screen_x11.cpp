@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace display::x11 {
@@ -38,10 +39,24 @@ std::vector<long> Cardinals(Display* display, ::Window window, const char* name,
   return Cardinals(display, window, XInternAtom(display, name, True), type);
 }
 
+// The root window's properties read here, named in one round trip (None for a name the server has
+// never heard: nobody set such a property).
+struct Names {
+  Atom wmCheck, workArea, currentDesktop, clientList, strutPartial, strut;
+};
+
+Names NamesOn(Display* display) {
+  const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",         "_NET_CURRENT_DESKTOP",
+                         "_NET_CLIENT_LIST",         "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), True, atoms);
+  return Names{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
+}
+
 // The EWMH work area of the current desktop.
-Rect WorkAreaOf(Display* display, ::Window root) {
-  const std::vector<long> areas = Cardinals(display, root, "_NET_WORKAREA", XA_CARDINAL);
-  const std::vector<long> current = Cardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+Rect WorkAreaOf(Display* display, ::Window root, const Names& names) {
+  const std::vector<long> areas = Cardinals(display, root, names.workArea, XA_CARDINAL);
+  const std::vector<long> current = Cardinals(display, root, names.currentDesktop, XA_CARDINAL);
   std::size_t desktop = current.empty() || current[0] < 0 ? 0 : static_cast<std::size_t>(current[0]);
   if (areas.size() < 4 * (desktop + 1)) desktop = 0;
   if (areas.size() < 4) return {};
@@ -51,9 +66,9 @@ Rect WorkAreaOf(Display* display, ::Window root) {
 
 // The struts of the windows the window manager lists (docks included), or of the root window's
 // children where it lists none. One or two round trips a window: the list keeps them few.
-std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen) {
+std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen, const Names& names) {
   std::vector<::Window> windows;
-  for (const long w : Cardinals(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) windows.push_back(static_cast<::Window>(w));
+  for (const long w : Cardinals(display, root, names.clientList, XA_WINDOW)) windows.push_back(static_cast<::Window>(w));
   ::Window rootReturn = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (windows.empty() && XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0 &&
@@ -62,8 +77,8 @@ std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen)
     XFree(children);
   }
   std::vector<Strut> struts;
-  const Atom partial = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", True);
-  const Atom whole = XInternAtom(display, "_NET_WM_STRUT", True);
+  const Atom partial = names.strutPartial;
+  const Atom whole = names.strut;
   if (partial == None && whole == None) return struts;  // no panel has ever said so
   for (const ::Window w : windows) {
     std::vector<long> v = Cardinals(display, w, partial, XA_CARDINAL);
@@ -144,9 +159,10 @@ void ReadScreenFacts(Display* display, ScreenFacts& facts) {
     facts.pointerX = x;
     facts.pointerY = y;
   }
-  facts.managed = !Cardinals(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
-  facts.workArea = WorkAreaOf(display, root);
-  facts.struts = StrutsOf(display, root, facts.screen);
+  const Names names = NamesOn(display);
+  facts.managed = !Cardinals(display, root, names.wmCheck, XA_WINDOW).empty();
+  facts.workArea = WorkAreaOf(display, root, names);
+  facts.struts = StrutsOf(display, root, facts.screen, names);
   const char* resources = XResourceManagerString(display);
   facts.dpi = XftDpi(resources != nullptr ? resources : "");
 }

@@ -88,15 +88,12 @@ void Polled() {
 void Rest(uint32_t seen) { input::WaitForChange(seen); }
 
 bool StartReport::Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer) {
-  {
-    std::lock_guard lock(lock_);
-    done_ = proceeding_ = false;
-  }
+  Expect();
   thread = std::thread(std::move(run));
   {
     std::unique_lock lock(lock_);
-    reported_.wait(lock, [&] { return done_ || proceeding_; });
-    if (!done_ || ok_) return true;
+    reported_.wait(lock, [&] { return done_; });
+    if (ok_) return true;
     why = why_;
     noServer = noServer_;
   }
@@ -104,10 +101,9 @@ bool StartReport::Launch(std::thread& thread, std::function<void()> run, std::st
   return false;
 }
 
-void StartReport::Proceed() {
+void StartReport::Expect() {
   std::lock_guard lock(lock_);
-  proceeding_ = true;
-  reported_.notify_all();
+  done_ = false;
 }
 
 bool StartReport::Outcome(std::string& why) {

@@ -37,9 +37,11 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,7 +72,7 @@ constexpr auto kRunGap = std::chrono::milliseconds(100);
 constexpr auto kSharedImageKept = std::chrono::seconds(1);
 
 // What the program's thread and the window thread share. Flags are atomics, each naming its writer;
-// the start-up report is a hand-over (StartReport), read once by Open.
+// the connection and the start-up report are hand-overs, the report read once by the first Ready.
 struct Shared {
   std::thread thread;
   StartReport start;
@@ -82,6 +84,13 @@ struct Shared {
   std::atomic<bool> drawn{false};      // program's thread: it has drawn since the window opened
   std::atomic<bool> wakePending{false};  // program's thread sets it with its write; window thread clears
   std::atomic<bool> ready{false};      // program's thread: its first screen is drawn (it polls or pauses)
+
+  // The connection, made by Open on the program's thread while the window thread starts, and handed
+  // over to it (nullptr: no server answered).
+  std::mutex connectionLock;
+  std::condition_variable connectionCame;
+  bool connectionKnown = false;   // under connectionLock
+  Display* connection = nullptr;  // under connectionLock
 };
 
 Shared& TheShared() {
@@ -149,38 +158,32 @@ void Deliver(bool ofJudgedKey, std::function<void()> record) {
 class WindowThread {
  public:
   void Run(const std::string& title) {
-    
+    Shared& shared = TheShared();
+    {
+      std::unique_lock lock(shared.connectionLock);
+      shared.connectionCame.wait(lock, [&] { return shared.connectionKnown; });
+      display_ = shared.connection;
+    }
+    if (display_ == nullptr) return;  // Open says so itself
     std::string why;
-    bool noServer = false;
-    if (Open(title, why, noServer)) {
-      TheShared().serving.store(true, std::memory_order_release);
-      Report(true, false, "");
+    if (Open(title, why)) {
+      shared.serving.store(true, std::memory_order_release);
+      Report(true, "");
       Serve();
-      TheShared().serving.store(false, std::memory_order_release);
+      shared.serving.store(false, std::memory_order_release);
       CleanUp();
     } else {
       CleanUp();
-      Report(false, noServer, why);
+      Report(false, why);
     }
   }
 
  private:
   // --- Opening ------------------------------------------------------------------------------------
 
-  bool Open(const std::string& title, std::string& why, bool& noServer) {
-    SetEnvironmentDefaults();
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) {
-      noServer = true;
-      const char* name = std::getenv("DISPLAY");
-      why = std::string("cannot use the X display ") + (name != nullptr ? name : "") + ": no X server answers there";
-      return false;
-    }
+  bool Open(const std::string& title, std::string& why) {
     XSetErrorHandler(IgnoreProtocolError);
     XSetIOErrorHandler(LostServer);
-    // A server answers: the program draws its first screen while the window is made (Ready learns
-    // whether it was).
-    TheShared().start.Proceed();
     root_ = DefaultRootWindow(display_);
     InternAtoms();
     display::x11::ReadScreenFacts(display_, facts_);
@@ -203,20 +206,6 @@ class WindowThread {
     XMapRaised(display_, window_);
     XFlush(display_);
     return true;
-  }
-
-  // Variables the libraries read, where the user has not set them.
-  static void SetEnvironmentDefaults() {
-    // Without a session bus libdbus would fork dbus-launch for the accessibility bridge; the
-    // session's own bus, where it has one, stays.
-    access::ChooseSessionBus();
-    // The input method reads the locale's whole Compose table first, most of a start's time. Keys
-    // only ever end the program, so composing characters buys nothing: an empty table (a dead key
-    // or Compose then comes as a key of its own, and still ends the program, as does any key that
-    // types a character directly).
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // No input method server is named: say so, rather than have Xlib look for one first.
-    setenv("XMODIFIERS", "@im=none", 0);
   }
 
   void InternAtoms() {
@@ -370,13 +359,6 @@ class WindowThread {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
     FindNumLock();
-    // The locale's character type, which the input method types in, set here while no other thread
-    // of ours runs (setlocale is not safe beside threads that use the locale, as the accessibility
-    // bridge's do). Only LC_CTYPE: nothing else of the program reads the locale's character classes
-    // (numbers are formatted under LC_NUMERIC, left "C").
-    std::setlocale(LC_CTYPE, "");
-    if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
-    XSetLocaleModifiers("");
   }
 
   void FindNumLock() {
@@ -420,9 +402,7 @@ class WindowThread {
     XRegisterIMInstantiateCallback(thread->display_, nullptr, nullptr, nullptr, InputMethodCame, self);
   }
 
-  void Report(bool ok, bool noServer, const std::string& why) {
-    TheShared().start.Report(ok, why, noServer);
-  }
+  void Report(bool ok, const std::string& why) { TheShared().start.Report(ok, why); }
 
   void CleanUp() {
     if (display_ == nullptr) return;
@@ -783,6 +763,31 @@ class WindowThread {
   picture::Picture picture_;
 };
 
+// Variables the libraries read, where the user has not set them.
+void SetEnvironmentDefaults() {
+  // Without a session bus libdbus would fork dbus-launch for the accessibility bridge; the
+  // session's own bus, where it has one, stays.
+  access::ChooseSessionBus();
+  // The input method reads the locale's whole Compose table first, most of a start's time. Keys
+  // only ever end the program, so composing characters buys nothing: an empty table (a dead key
+  // or Compose then comes as a key of its own, and still ends the program, as does any key that
+  // types a character directly).
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // No input method server is named: say so, rather than have Xlib look for one first.
+  setenv("XMODIFIERS", "@im=none", 0);
+}
+
+// The locale's character type, which the input method types in, set before any other thread of
+// ours runs (setlocale is not safe beside threads that use the locale, as the program's drawing and
+// the accessibility bridge's do); Xlib's resource parser then reads the same locale, not one more.
+// Only LC_CTYPE: nothing else of the program reads the locale's character classes (numbers are
+// formatted under LC_NUMERIC, left "C").
+void SetCharacterLocale() {
+  std::setlocale(LC_CTYPE, "");
+  if (XSupportsLocale() == False) std::setlocale(LC_CTYPE, "C");
+  XSetLocaleModifiers("");
+}
+
 // Ends the window when the program exits without CloseGraph, before any static object goes away.
 void CloseAtExit() {
   if (!LetGoAtExit(TheShared().thread)) Close();
@@ -804,8 +809,29 @@ bool Open(std::string_view title, std::string& why, bool& noServer) {
   shared.stopping.store(false, std::memory_order_release);
   shared.drawn.store(false, std::memory_order_release);
   shared.ready.store(false, std::memory_order_release);
-  if (!shared.start.Launch(shared.thread, [title = std::string(title)] { WindowThread().Run(title); }, why,
-                           noServer)) {
+  SetEnvironmentDefaults();
+  SetCharacterLocale();
+  {
+    std::lock_guard lock(shared.connectionLock);
+    shared.connectionKnown = false;
+    shared.connection = nullptr;
+  }
+  // The window thread starts while this one connects (each takes about a millisecond); it makes the
+  // window while this one draws the first screen, and Ready learns whether it did.
+  shared.start.Expect();
+  shared.thread = std::thread([title = std::string(title)] { WindowThread().Run(title); });
+  Display* display = XOpenDisplay(nullptr);
+  {
+    std::lock_guard lock(shared.connectionLock);
+    shared.connection = display;
+    shared.connectionKnown = true;
+  }
+  shared.connectionCame.notify_one();
+  if (display == nullptr) {
+    shared.thread.join();
+    noServer = true;
+    const char* name = std::getenv("DISPLAY");
+    why = std::string("cannot use the X display ") + (name != nullptr ? name : "") + ": no X server answers there";
     return false;
   }
   access::Start(title);

@@ -15,12 +15,10 @@ namespace display::backend {
 class StartReport {
  public:
   // Starts `thread` running `run`, which reports once, and waits for its word: true if the window
-  // opened, or if the thread let the program go on while it opens (Proceed); else the thread is
-  // joined, and `why` and `noServer` say what went wrong.
+  // opened; else the thread is joined, and `why` and `noServer` say what went wrong.
   bool Launch(std::thread& thread, std::function<void()> run, std::string& why, bool& noServer);
-  // The window thread, once it has a server: the program may draw while the window opens, and
-  // learns through Outcome whether it did.
-  void Proceed();
+  // Before a window thread that is not launched (and so not waited for) starts: its word is to come.
+  void Expect();
   // The window thread, once: whether the window opened, and if not, why (`noServer`: no X server
   // answered at all).
   void Report(bool ok, const std::string& why, bool noServer = false);
@@ -30,11 +28,10 @@ class StartReport {
  private:
   std::mutex lock_;
   std::condition_variable reported_;
-  bool proceeding_ = false;  // under lock_
-  bool done_ = false;        // under lock_
-  bool ok_ = false;          // under lock_
-  bool noServer_ = false;    // under lock_
-  std::string why_;          // under lock_
+  bool done_ = false;      // under lock_
+  bool ok_ = false;        // under lock_
+  bool noServer_ = false;  // under lock_
+  std::string why_;        // under lock_
 };
 
 // At the process's exit with the window open: true if it ends from the window thread itself (a
