@@ -112,7 +112,8 @@ bool DesktopAsks() {
 #define TP_ATK_CALLS(X)                                                                                       \
   X(g_main_context_default) X(g_main_loop_new) X(g_main_loop_run) X(g_main_loop_quit) X(g_idle_source_new)   \
   X(g_timeout_source_new)                                                                                     \
-  X(g_source_set_callback) X(g_source_attach) X(g_source_unref) X(g_strdup) X(g_free)                        \
+  X(g_source_set_callback) X(g_source_attach) X(g_source_unref) X(g_strdup) X(g_free) X(g_malloc)           \
+  X(g_slist_prepend)                                                                                          \
   X(g_log_set_default_handler) X(g_type_register_static) X(g_type_add_interface_static)                      \
   X(g_type_class_peek_parent) X(g_type_class_ref) X(g_type_default_interface_ref) X(g_type_from_name)        \
   X(g_type_fundamental) X(g_object_new) X(g_object_ref) X(g_object_unref) X(g_signal_emit_by_name)           \
@@ -621,6 +622,24 @@ void RangeExtents(AtkText* text, gint, gint, AtkCoordType coordinates, AtkTextRe
   if (rectangle != nullptr) *rectangle = AtkTextRectangle{extents.x, extents.y, extents.width, extents.height};
 }
 
+// Every text is Romanian, said in the attribute screen readers pick a text's voice by (Orca reads a
+// text's language there, not from the object's locale; the page says lang="ro" the same way).
+AtkAttributeSet* RomanianAttributes() {
+  auto* language = static_cast<AtkAttribute*>(g.g_malloc(sizeof(AtkAttribute)));
+  language->name = (g.g_strdup)("language");
+  language->value = (g.g_strdup)("ro");
+  return g.g_slist_prepend(nullptr, language);
+}
+
+// One run: the whole text.
+AtkAttributeSet* RunAttributes(AtkText* text, gint, gint* start, gint* end) {
+  if (start != nullptr) *start = 0;
+  if (end != nullptr) *end = static_cast<gint>(TextOf(text).size());
+  return RomanianAttributes();
+}
+
+AtkAttributeSet* DefaultAttributes(AtkText*) { return RomanianAttributes(); }
+
 void TextInit(gpointer iface, gpointer) {
   auto* text = static_cast<AtkTextIface*>(iface);
   text->get_text = GetText;
@@ -631,6 +650,8 @@ void TextInit(gpointer iface, gpointer) {
   text->get_text_at_offset = TextAt;
   text->get_character_extents = CharacterExtents;
   text->get_range_extents = RangeExtents;
+  text->get_run_attributes = RunAttributes;
+  text->get_default_attributes = DefaultAttributes;
 }
 
 // AtkUtil: the root, the toolkit's name, and the global event listeners through which the bridge

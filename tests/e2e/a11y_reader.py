@@ -4,7 +4,8 @@
 a11y_reader.py tree       prints the application, its frame and the screen's objects (the
                           children of the frame's one child, the screen's panel), one a line:
                           role, name, description, actions, extents in window coordinates (x,y,w,h),
-                          text, extents on the screen, states and locale, separated by tabs; status 1 when
+                          text, extents on the screen, states, locale and the text's language,
+                          separated by tabs; status 1 when
                           the program is not on the bus
 a11y_reader.py focus NAME does the first action of the screen's object named NAME, and prints the
                           role and name of the object that then tells it has the focus, as a
@@ -37,15 +38,17 @@ def line(accessible):
             extents[i] = f"{box.x},{box.y},{box.width},{box.height}"
     except NotImplementedError:
         pass
-    text = ""
+    text = language = ""
     try:
         readable = accessible.queryText()
         text = readable.getText(0, -1)
+        attributes, _, _ = readable.getAttributeRun(0, True)
+        language = dict(a.split(":", 1) for a in attributes if ":" in a).get("language", "")
     except NotImplementedError:
         pass
     states = ",".join(sorted(pyatspi.stateToString(state) for state in accessible.getState().getStates()))
     return "\t".join([accessible.getRoleName(), clean(accessible.name), clean(accessible.description), actions,
-                      extents[0], clean(text), extents[1], states, clean(accessible.objectLocale)])
+                      extents[0], clean(text), extents[1], states, clean(accessible.objectLocale), language])
 
 
 def application():

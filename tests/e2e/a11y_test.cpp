@@ -30,7 +30,7 @@ const auto kBus = Seconds(30);  // a reader's start and walk of the tree on a bu
 
 // One accessible object as the reader prints it.
 struct Accessible {
-  std::string role, name, description, actions, extents, text, screenExtents, states, locale;
+  std::string role, name, description, actions, extents, text, screenExtents, states, locale, language;
 };
 
 std::string Utf8(const std::string& text) { return display::cp1252::ToUtf8(text); }
@@ -71,9 +71,9 @@ class OverTheBus : public ::testing::Test {
       std::istringstream parts(line);
       std::string field;
       while (std::getline(parts, field, '\t')) fields.push_back(field);
-      fields.resize(9);
-      tree.push_back(
-          Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[8]});
+      fields.resize(10);
+      tree.push_back(Accessible{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7],
+                                fields[8], fields[9]});
     }
     return tree;
   }
@@ -177,7 +177,9 @@ TEST_F(OverTheBus, NamesEveryElementOpensIronByItsActionReadsItAndGoesBack) {
   EXPECT_EQ(heading->role, "heading");
   std::vector<std::string> texts;
   for (const Accessible& a : tree) {
-    if (a.role == "label") texts.push_back(a.text);
+    if (a.role != "label") continue;
+    texts.push_back(a.text);
+    EXPECT_EQ(a.language, "ro") << a.text << ": its text said to be Romanian";
   }
   ASSERT_EQ(texts.size(), 9u);
   EXPECT_EQ(texts[4], Utf8(TextDenumire(26)));
