@@ -3,7 +3,7 @@
 # clicks by turns over FE, as fast as the X server takes them (build/tests/e2e/xflood clicks), in a
 # real window. Then a left click on H: how long after the flood's end the program shows H's screen,
 # and its resident memory back on the table against its figure there before the flood.
-# Budgets: the answer within 0.5 s, memory within 2 MB. Medians of RUNS runs.
+# Budgets: the answer within 0.3 s, memory within 2 MB. Medians of RUNS runs.
 # scripts/measure-flood.sh [SECONDS] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +61,6 @@ grown = statistics.median((int(r[3]) - int(r[1])) / 1024 for r in rows)
 peak = statistics.median((int(r[2]) - int(r[1])) / 1024 for r in rows)
 rate = statistics.median(int(r[4]) for r in rows) / float(sys.argv[1])
 print(f"medians of {len(rows)} runs: {rate:.0f} left/right pairs a second; H shown {answer:.2f} s after the flood "
-      f"(budget 0.5 s); memory {peak:+.1f} MB at the flood end, {grown:+.1f} MB after (budget 2 MB)")
-sys.exit(0 if answer <= 0.5 and grown <= 2 else 1)
+      f"(budget 0.3 s); memory {peak:+.1f} MB at the flood end, {grown:+.1f} MB after (budget 2 MB)")
+sys.exit(0 if answer <= 0.3 and grown <= 2 else 1)
 ' "$seconds"
