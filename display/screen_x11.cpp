@@ -98,7 +98,7 @@ std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen,
   return struts;
 }
 
-// Monitors, and the refresh rate of the first active one, through RandR 1.5; nothing without it.
+// Monitors through RandR 1.5; nothing without it.
 void ReadMonitors(Display* display, ::Window root, ScreenFacts& facts) {
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
@@ -111,22 +111,6 @@ void ReadMonitors(Display* display, ::Window root, ScreenFacts& facts) {
     facts.monitors.push_back({{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height},
                               monitors[i].primary != 0});
   }
-  // The current resources only: XRRGetScreenResources would make the server probe its outputs.
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-  if (resources != nullptr && count > 0) {
-    for (int c = 0; c < resources->ncrtc && facts.refreshHz == 0; ++c) {
-      XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-      if (crtc == nullptr) continue;
-      for (int m = 0; crtc->mode != None && m < resources->nmode; ++m) {
-        const XRRModeInfo& mode = resources->modes[m];
-        if (mode.id == crtc->mode && mode.hTotal != 0 && mode.vTotal != 0) {
-          facts.refreshHz = static_cast<double>(mode.dotClock) / (static_cast<double>(mode.hTotal) * mode.vTotal);
-        }
-      }
-      XRRFreeCrtcInfo(crtc);
-    }
-  }
-  if (resources != nullptr) XRRFreeScreenResources(resources);
   if (monitors != nullptr) XRRFreeMonitors(monitors);
 }
 
@@ -165,6 +149,30 @@ void ReadScreenFacts(Display* display, ScreenFacts& facts) {
   facts.struts = StrutsOf(display, root, facts.screen, names);
   const char* resources = XResourceManagerString(display);
   facts.dpi = XftDpi(resources != nullptr ? resources : "");
+}
+
+double RefreshRate(Display* display) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+      (major == 1 && minor < 3) || major < 1) {
+    return 0;
+  }
+  double hz = 0;
+  // The current resources only: XRRGetScreenResources would make the server probe its outputs.
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  for (int c = 0; resources != nullptr && c < resources->ncrtc && hz == 0; ++c) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+    if (crtc == nullptr) continue;
+    for (int m = 0; crtc->mode != None && m < resources->nmode; ++m) {
+      const XRRModeInfo& mode = resources->modes[m];
+      if (mode.id == crtc->mode && mode.hTotal != 0 && mode.vTotal != 0) {
+        hz = static_cast<double>(mode.dotClock) / (static_cast<double>(mode.hTotal) * mode.vTotal);
+      }
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  if (resources != nullptr) XRRFreeScreenResources(resources);
+  return hz;
 }
 
 double XftDpi(const std::string& resources) {

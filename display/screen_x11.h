@@ -52,7 +52,6 @@ struct ScreenFacts {
   std::vector<Strut> struts;      // of every window that keeps space
   bool managed = false;           // a window manager runs (it names itself, as EWMH asks)
   double dpi = 0;                 // the desktop's Xft.dpi; 0 when unset
-  double refreshHz = 0;           // of the first active monitor; 0 when unknown
 };
 
 // The facts of the screen DISPLAY names; false when it cannot be reached.
@@ -60,6 +59,10 @@ bool ReadScreenFacts(ScreenFacts& facts);
 
 // The same facts on a connection already open.
 void ReadScreenFacts(_XDisplay* display, ScreenFacts& facts);
+
+// The refresh rate of the first active CRTC, through RandR 1.3; 0 when unknown. Two round trips:
+// the window asks once its first picture is out, which goes at once anyway.
+double RefreshRate(_XDisplay* display);
 
 // The Xft.dpi value of an X resource string (as XResourceManagerString gives it), looked up with Xrm
 // as libXft does (name "Xft.dpi", class "Xft.Dpi": "*dpi" and "Xft*dpi" match, the last line wins);

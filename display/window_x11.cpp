@@ -187,7 +187,6 @@ class WindowThread {
     root_ = DefaultRootWindow(display_);
     InternAtoms();
     display::x11::ReadScreenFacts(display_, facts_);
-    if (facts_.refreshHz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / facts_.refreshHz));
     if (!ChooseRoom(why)) return false;
     if (!ChooseVisual(why)) return false;
     CreateTheWindow(title);
@@ -354,14 +353,21 @@ class WindowThread {
   }
 
   // The keyboard: repeats as presses without releases (before the window can have the focus: a key
-  // held since before the start repeats at once), and Num Lock's modifier.
+  // held since before the start repeats at once).
   void StartKeyboard() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
-    FindNumLock();
+  }
+
+  // Num Lock's modifier, read once a key or the settling after the first picture needs it (two
+  // round trips, one of them the whole keyboard mapping).
+  unsigned NumLock() {
+    if (!numLockKnown_) FindNumLock();
+    return numLock_;
   }
 
   void FindNumLock() {
+    numLockKnown_ = true;
     numLock_ = 0;
     XModifierKeymap* map = XGetModifierMapping(display_);
     if (map == nullptr) return;
@@ -498,11 +504,14 @@ class WindowThread {
     atOnce_ = false;  // the first picture went out at once; from now on, one a refresh period
   }
 
-  // What the first picture need not wait for, once it is on its way: the arrow cursor (Xlib loads
-  // the cursor theme for it) and the input method (its tables). Keys that come before look their
-  // text up plainly.
+  // What the first picture need not wait for, once it is on its way: the display's refresh rate (60 Hz
+  // until then), Num Lock's modifier, the arrow cursor (Xlib loads the cursor theme for it) and the
+  // input method (its tables). Keys that come before look their text up plainly.
   void Settle() {
     settled_ = true;
+    const double hz = display::x11::RefreshRate(display_);
+    if (hz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
+    if (!numLockKnown_) FindNumLock();
     cursor_ = XCreateFontCursor(display_, XC_left_ptr);
     XDefineCursor(display_, window_, cursor_);
     OpenInputMethod();
@@ -715,7 +724,7 @@ class WindowThread {
     press.keycode = static_cast<uint8_t>(key.keycode);
     press.keysym = key.keycode != 0 ? BaseSymbol(key) : 0;
     press.state = key.state;
-    press.numLock = numLock_;
+    press.numLock = NumLock();
     press.filtered = filtered;
     // A press of no key is text an input method composed; one sent by another client has none, and
     // Xlib's own input method cannot look it up.
@@ -744,6 +753,7 @@ class WindowThread {
   XIM im_ = nullptr;
   XIC ic_ = nullptr;
   unsigned numLock_ = 0;
+  bool numLockKnown_ = false;
   std::array<std::string, 256> typedAt_;  // by key code: what its last press typed
 
   display::x11::ScreenFacts facts_;
