@@ -411,6 +411,27 @@ TEST_F(EndToEnd, AnX11StartMapsNoSdlLibrary) {
   ExpectEndsWith(p, 0);
 }
 
+// The animation's pictures go through a shared-memory image, which is given back once the pictures
+// stop: back on the table at rest, the process holds no segment.
+TEST_F(EndToEnd, TheSharedImageServesTheAnimationAndGoesAtRest) {
+  const auto segments = [](const Program& p) {
+    std::ifstream maps("/proc/" + std::to_string(p.Pid()) + "/maps");
+    std::string line;
+    int count = 0;
+    while (std::getline(maps, line)) count += line.find("SYSV") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  ASSERT_NO_FATAL_FAILURE(OpenElement118(p));
+  EXPECT_TRUE(WaitFor([&] { return segments(p) == 1; }, kShort)) << "no shared image while the atom moves";
+  p.Click(100, 100, 3);
+  ASSERT_TRUE(WaitForTable(p));
+  EXPECT_TRUE(WaitFor([&] { return segments(p) == 0; }, kShort)) << "the shared image is kept at rest";
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
 TEST_F(EndToEnd, StaysResponsiveUnderAnInputFlood) {
   Program p(session);
   ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
