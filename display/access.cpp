@@ -104,6 +104,10 @@ bool NamesABus(const char* address) {
 }
 
 void ChooseSessionBus() {
+  // GLib before 2.76 keeps what its slice allocator frees in caches of its own for good: the
+  // bridge's objects of every screen a screen reader was told of would stay resident. With plain
+  // malloc their memory goes back once the bridge's leases let them go.
+  setenv("G_SLICE", "always-malloc", 0);
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
   // libdbus and GDBus look for the session's socket there when the variable is unset; naming it
   // keeps that bus, and naming none spares libdbus its auto-launch (forking dbus-launch).

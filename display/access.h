@@ -76,7 +76,8 @@ inline constexpr char kNoSessionBus[] = "unix:path=/nonexistent";
 bool NamesABus(const char* address);
 
 // Before the window opens: when DBUS_SESSION_BUS_ADDRESS is unset, names the session's bus socket
-// ($XDG_RUNTIME_DIR/bus) where there is one, and kNoSessionBus otherwise.
+// ($XDG_RUNTIME_DIR/bus) where there is one, and kNoSessionBus otherwise; and GLib's slice allocator
+// to plain malloc (G_SLICE), unless the user says otherwise.
 void ChooseSessionBus();
 
 // A key as a screen reader hears it, in X's terms (what ATK's AtkKeyEventStruct carries).

@@ -16,6 +16,7 @@
 #include <atk/atk.h>
 #include <dbus/dbus.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -304,6 +305,12 @@ struct Bridge {
   } press;
   std::atomic<bool> elementShown{false};  // the frame holds an element screen (for the press watch)
 
+  // Giving freed memory back (TrimSoon): whichever thread lets objects go asks, the loop trims.
+  struct {
+    std::atomic<int64_t> asked{0};   // steady clock, nanoseconds: the last ask
+    std::atomic<bool> pending{false};  // a trim is waiting on the loop
+  } trim;
+
   // Keys on their way to the listeners: the window thread queues, the loop takes, the keeper watches.
   struct {
     std::mutex lock;
@@ -425,9 +432,44 @@ AtkStateSet* RefStateSet(AtkObject* object) {
 // Every text of ours is Romanian: a screen reader speaks them with its Romanian voice.
 const gchar* Locale(AtkObject*) { return "ro_RO.UTF-8"; }
 
+// A screen's objects go when atk-bridge lets them go, 15 s after a client last took them (its
+// leases). Once screens and objects have been still for a moment, the memory they left goes back to
+// the system: without that each burst of screens would leave its peak resident.
+constexpr auto kTrimQuiet = std::chrono::seconds(2);
+
+int64_t SteadyNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+gboolean TrimWhenQuiet(gpointer) {
+  const auto quiet = std::chrono::duration_cast<std::chrono::nanoseconds>(kTrimQuiet).count();
+  if (SteadyNow() - bridge.trim.asked.load(std::memory_order_acquire) < quiet) return G_SOURCE_CONTINUE;
+  bridge.trim.pending.store(false, std::memory_order_release);
+  malloc_trim(0);
+  return G_SOURCE_REMOVE;
+}
+
+// Any thread: the loop gives freed memory back once nothing has changed for kTrimQuiet.
+void TrimSoon() {
+  bridge.trim.asked.store(SteadyNow(), std::memory_order_release);
+  if (bridge.trim.pending.exchange(true, std::memory_order_acq_rel)) return;
+  GSource* source = g.g_timeout_source_new(static_cast<guint>(std::chrono::milliseconds(kTrimQuiet).count()));
+  g.g_source_set_callback(source, TrimWhenQuiet, nullptr, nullptr);
+  g.g_source_attach(source, g.g_main_context_default());
+  g.g_source_unref(source);
+}
+
+// An object gone (a screen's, once atk-bridge's lease on it ended): its memory goes back soon.
+void NodeFinalize(GObject* object) {
+  TrimSoon();
+  tree.nodeParent->parent.finalize(object);
+}
+
 void NodeClassInit(gpointer klass, gpointer) {
   auto* atk = static_cast<AtkObjectClass*>(klass);
   tree.nodeParent = static_cast<AtkObjectClass*>(g.g_type_class_peek_parent(klass));
+  atk->parent.finalize = NodeFinalize;
   atk->get_n_children = ChildCount;
   atk->ref_child = RefChild;
   atk->get_index_in_parent = IndexInParent;
@@ -948,6 +990,7 @@ gboolean Update(gpointer) {
     tree.shownAny = true;
     tree.shownVersion = version;
     Show(description);
+    TrimSoon();
   }
   return G_SOURCE_REMOVE;
 }
