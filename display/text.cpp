@@ -5,9 +5,7 @@
 
 #include "display/cp1252.h"
 #include "display/freetype.h"
-#if TP_GLYPH_TABLES
-#include "display/glyph_tables.h"
-#endif
+#include "display/glyph_tables.h"  // defined only where the build made the tables (TP_GLYPH_TABLES)
 
 #include <algorithm>
 #include <array>
@@ -16,16 +14,6 @@
 #include <memory>
 
 namespace display::text {
-
-#if !TP_GLYPH_TABLES
-namespace tables {
-struct FontEntry {
-  int face;
-  int cellHeight;
-  uint32_t firstGlyph;
-};
-}  // namespace tables
-#endif
 
 struct Font {
   Typefaces::Library* library;  // the set it belongs to, which renders and measures its glyphs
@@ -43,10 +31,6 @@ namespace {
 // Above this many bytes of cached masks the cache is dropped and refilled on demand. The screens
 // need a few tens of kilobytes; only strange sizes in bulk come near it.
 constexpr std::size_t kGlyphBudget = std::size_t{16} << 20;
-
-}  // namespace
-
-namespace {
 
 #if TP_GLYPH_TABLES
 const tables::FontEntry* TableFor(Face face, int cellHeight) {
@@ -76,9 +60,14 @@ Glyph GlyphFromTable(const tables::FontEntry& font, uint8_t byte) {
   }
   return glyph;
 }
+
+int AdvanceFromTable(const tables::FontEntry& font, uint8_t byte) {
+  return tables::kGlyphs[font.firstGlyph + byte].measured;
+}
 #else
 const tables::FontEntry* TableFor(Face, int) { return nullptr; }
 Glyph GlyphFromTable(const tables::FontEntry&, uint8_t) { return Glyph{}; }
+int AdvanceFromTable(const tables::FontEntry&, uint8_t) { return 0; }
 #endif
 
 }  // namespace
@@ -176,14 +165,9 @@ const Glyph& GlyphOf(Font& font, uint8_t byte) {
 
 int AdvanceOf(Font& font, uint8_t byte) {
   if (!font.measured[byte]) {
-#if TP_GLYPH_TABLES
-    if (font.table != nullptr) {
-      font.advances[byte] = tables::kGlyphs[font.table->firstGlyph + byte].measured;
-      font.measured[byte] = true;
-      return font.advances[byte];
-    }
-#endif
-    font.advances[byte] = font.library->Live().Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
+    font.advances[byte] = font.table != nullptr
+                              ? AdvanceFromTable(*font.table, byte)
+                              : font.library->Live().Advance(font.face, font.metrics.ppem, cp1252::CodePoint(byte));
     font.measured[byte] = true;
   }
   return font.advances[byte];

@@ -511,7 +511,7 @@ class WindowThread {
     settled_ = true;
     const double hz = display::x11::RefreshRate(display_);
     if (hz >= 1) period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
-    if (!numLockKnown_) FindNumLock();
+    NumLock();
     cursor_ = XCreateFontCursor(display_, XC_left_ptr);
     XDefineCursor(display_, window_, cursor_);
     OpenInputMethod();
