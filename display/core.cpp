@@ -2,6 +2,7 @@
 #include "display/core.h"
 
 #include "display/backend.h"
+#include "display/memory.h"
 #include "display/record.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ alignas(64) uint8_t pages[kPageCount][kPageSize];
 // Whether any page may hold something other than colour 0; the pages start that way, so the first
 // InitGraph need not clear them (touching 1.2 MB of fresh memory costs milliseconds at start-up).
 bool pagesDrawnOn = false;
+// Pages whose memory is backed: the first drawing on a page covers all of it.
+bool pagesBacked[kPageCount] = {};
 int activePage = 0;
 int visiblePage = 0;  // written by the program's thread under the page lock, read by the window's
 DrawingState state;
@@ -115,6 +118,10 @@ std::mutex& PageLock() { return pageLock; }
 
 Canvas PageCanvas(int page) {
   pagesDrawnOn = true;
+  if (!pagesBacked[page]) {
+    pagesBacked[page] = true;
+    memory::Back(pages[page], kPageSize);
+  }
   return Canvas{pages[page], kWidth, kHeight};
 }
 

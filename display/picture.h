@@ -22,7 +22,8 @@ class Picture {
   const uint8_t* At(const present::Placement& place);
 
  private:
-  std::vector<uint8_t> page_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
+  // The visible page's copy, made at the first present (so the window's start touches none of it).
+  std::unique_ptr<uint8_t[]> page_;
   // Above scale 1: the visible page's calls, and the picture they replay into with fonts of the
   // window thread's own (made at the first such present: a desktop at 96 dpi never pays for them).
   record::Recording recording_;

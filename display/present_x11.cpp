@@ -2,9 +2,11 @@
 #include "display/present_x11.h"
 
 #include "display/core.h"
+#include "display/memory.h"
 #include "display/present.h"
 
 #include <X11/Xutil.h>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -112,13 +114,16 @@ bool Presenter::MakeBand(present::PictureSize size, std::string& why) {
   bandWidth_ = size.width;
   bandRows_ = std::clamp(65536 / std::max(1, band_->bytes_per_line), 1, std::max(1, size.height));
   band_->height = bandRows_;
-  band_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(band_->bytes_per_line) * bandRows_, 1));
+  const std::size_t bytes = static_cast<std::size_t>(band_->bytes_per_line) * bandRows_;
+  band_->data = static_cast<char*>(std::malloc(bytes));
   if (band_->data == nullptr) {
     XDestroyImage(band_);
     band_ = nullptr;
     why = "out of memory";
     return false;
   }
+  memory::Back(band_->data, bytes);  // written whole by the first picture
+  std::memset(band_->data, 0, bytes);  // rows' padding included
   return true;
 }
 
