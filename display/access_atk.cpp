@@ -265,6 +265,7 @@ struct Bridge {
     Screenful elementScreen;
     Screenful* shown = nullptr;      // the screen the frame holds, if any
     std::map<guint, KeyListener> keyListeners;
+    uint64_t listenersGone = 0;      // counts the key listeners removed
     std::set<uint16_t> downForListeners;  // keys whose press the listeners heard, until released
     bool shownActive = false;        // what the frame last told of the window's activation
     AtkObject* deferred = nullptr;   // a cell that takes the focus once the screen reader saw a press
@@ -745,7 +746,7 @@ guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
 }
 
 void RemoveKeyListener(guint id) {
-  bridge.loop.keyListeners.erase(id);
+  if (bridge.loop.keyListeners.erase(id) != 0) ++bridge.loop.listenersGone;
   if (bridge.loop.keyListeners.empty()) bridge.hearing.store(false, std::memory_order_release);
 }
 
@@ -1058,8 +1059,14 @@ bool CallListeners(const KeyStroke& stroke) {
   // As GTK does: every listener hears the key; one that consumes it keeps it from the program. A
   // listener may remove itself while it is called.
   const std::map<guint, KeyListener> listeners = bridge.loop.keyListeners;
+  const uint64_t gone = bridge.loop.listenersGone;
   bool consumed = false;
   for (const auto& [id, listener] : listeners) consumed = listener.listener(&event, listener.data) != FALSE || consumed;
+  // A screen reader that ends (crashes, is killed) while it is asked never answers: the registry says
+  // "not consumed" for it, and atk-bridge, which serves the bus while it waits, removes its listener
+  // first. The press was the screen reader's to judge; giving it to the program would end the program
+  // (any key does), so it stays the screen reader's, with its repeats and release.
+  if (stroke.press && bridge.loop.listenersGone != gone) return true;
   return consumed;
 }
 

@@ -123,6 +123,29 @@ TEST_F(Bridge, AStalledListenerHearsNoBurstOfTheKeysBehind) {
   access::Stop();
 }
 
+// A listener that ends while it is asked about a press (a screen reader that crashes) never answers:
+// the press was its to judge, so it does not reach the program, nor does its release, which no
+// listener hears any more; the next key does.
+TEST_F(Bridge, APressAskedOfAListenerThatEndsStaysItsOwn) {
+  std::string ran;
+  access::Start("TEST");
+  ASSERT_TRUE(WaitFor([] { return access::HearsKeys(); }));
+  Give('k', true, &ran);
+  ASSERT_TRUE(WaitFor([] { return !access::Keys().Holding(); }));
+  ASSERT_TRUE(WaitFor([] { return !access::HearsKeys(); })) << "the listener's end was not noticed";
+  // As the window thread gives keys that no listener judges.
+  for (const auto& [letter, press] : {std::pair{'k', false}, std::pair{'m', true}}) {
+    if (access::Keys().Unjudged(static_cast<uint16_t>(letter), press)) {
+      access::Keys().Input(true, [&ran, letter = letter] { ran += letter; });
+    } else {
+      access::Keys().Input(false, [&ran, letter = letter] { ran += letter; });
+    }
+  }
+  ASSERT_TRUE(WaitFor([] { return !access::Keys().Holding(); }));
+  EXPECT_EQ(ran, "m");
+  access::Stop();
+}
+
 // The process ends while the bridge is busy (keys and activations from another thread, as the
 // window thread gives them): it ends cleanly, with no thread inside the bridge (under TSan, a race
 // would end it with TSan's status instead).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end with the real Orca: the screen reader leaves while one of its keys is held, and comes
-# back. Orca turned off by the desktop's switch while KP_Enter is held, and killed while Insert is
-# held: the program keeps running; Orca started again speaks the program on the next focus; a
+# back. Orca turned off by the desktop's switch while KP_Enter is held, killed while Insert is held,
+# and killed while it is still being asked about an Insert pressed (it hung, then crashed): the
+# program keeps running; Orca started again speaks the program on the next focus; a
 # letter afterwards still ends it with status 0.
 #   tests/e2e/orca_leaves_test.sh PROGRAM
 set -euo pipefail
@@ -41,6 +42,20 @@ held_while() {  # held_while KEY WAYS-TO-END-ORCA...
   xdotool sleep 0.5  # what the release could have added has been taken
   check "the program keeps running after $key's repeats and release" alive
 }
+# Orca hangs, a key of its own is pressed (the program asks Orca about it and waits), and Orca
+# crashes before the program's deadline: the press was Orca's to answer, so it and its release add
+# nothing.
+crashed_while_asked() {
+  local orca
+  orca=$(cat "$ORCA_PID_FILE")
+  kill -STOP "$orca"
+  xdotool keydown Insert sleep 0.2
+  kill -9 "$orca"
+  check "Orca is gone with Insert held" orca_gone
+  xdotool sleep 0.8 keyup Insert
+  xdotool sleep 0.5
+  check "the program keeps running after an Insert Orca was asked about when it crashed" alive
+}
 comes_back() {
   check "Orca starts again" "$ORCA_START"
   local from
@@ -65,6 +80,9 @@ $ORCA_GSETTINGS set org.gnome.desktop.a11y.applications screen-reader-enabled tr
 comes_back
 
 held_while Insert kill -9 "$(cat "$ORCA_PID_FILE")"
+comes_back
+
+crashed_while_asked
 comes_back
 
 letter_ends
