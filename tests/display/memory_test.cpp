@@ -15,7 +15,7 @@
 
 namespace {
 
-long MinorFaultsOfThisThread() {
+[[maybe_unused]] long MinorFaultsOfThisThread() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   return usage.ru_minflt;
@@ -43,10 +43,13 @@ TEST(Memory, BackKeepsContentsAndSparesTheFaultsOfTheFirstWrites) {
   EXPECT_EQ(bytes[0], 0);
   EXPECT_EQ(bytes[pages * page - 1], 0);
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // (Under a sanitizer every write also touches its shadow memory, which faults on its own.)
   const long before = MinorFaultsOfThisThread();
   std::memset(bytes, 1, pages * page);
   // Without the backing, one fault a page; a stray one from elsewhere in the thread is allowed.
   EXPECT_LE(MinorFaultsOfThisThread() - before, 2);
+#endif
   munmap(mapped, pages * page);
 }
 
