@@ -98,13 +98,16 @@ std::vector<Strut> StrutsOf(Display* display, ::Window root, const Rect& screen,
   return struts;
 }
 
+// Whether the server has RandR 1.minor or later (libXrandr asks the version once a connection).
+bool HasRandR(Display* display, int minor) {
+  int event = 0, error = 0, major = 0, has = 0;
+  return XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &has) &&
+         (major > 1 || (major == 1 && has >= minor));
+}
+
 // Monitors through RandR 1.5; nothing without it.
 void ReadMonitors(Display* display, ::Window root, ScreenFacts& facts) {
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-      (major == 1 && minor < 5) || major < 1) {
-    return;
-  }
+  if (!HasRandR(display, 5)) return;
   int count = 0;
   XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
   for (int i = 0; monitors != nullptr && i < count; ++i) {
@@ -152,11 +155,7 @@ void ReadScreenFacts(Display* display, ScreenFacts& facts) {
 }
 
 double RefreshRate(Display* display) {
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-      (major == 1 && minor < 3) || major < 1) {
-    return 0;
-  }
+  if (!HasRandR(display, 3)) return 0;
   double hz = 0;
   // The current resources only: XRRGetScreenResources would make the server probe its outputs.
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
