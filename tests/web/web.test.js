@@ -77,12 +77,6 @@ test(engine + ": the page: black, the caption as title, a 640 x 480 canvas filli
   assert.deepEqual(scaled, [1280, 960, 60], "scale 2, centred");
 });
 
-// Decoding, inflating and compiling the wasm would hold the page's thread for tens of milliseconds
-// on a phone, just after the first picture: a worker does them.
-test(engine + ": the wasm is compiled in a worker, off the page's thread", async () => {
-  assert.equal(await session.evaluate(() => window.tabelulPeriodic.compiledIn), "worker");
-});
-
 test(engine + ": the table equals the golden picture, pixel for pixel", async () => {
   const result = await waitForCanvas(session, isTable, describeTable);
   assert.ok(result.ok, result.seen);
@@ -97,8 +91,6 @@ test(engine + ": before the program starts, the page paints the table it carries
     const never = () => new Promise(() => {});
     WebAssembly.compileStreaming = never;
     WebAssembly.compile = never;
-    // Nor compiled in a worker: the page's thread, with the compilers above, takes over.
-    window.Worker = function() { throw new Error("no worker here"); };
   });
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.tabelulPeriodic && window.tabelulPeriodic.firstPicture > 0,

@@ -1,8 +1,7 @@
 // The page's side of the browser backend (display/window_web.cpp), what its parts share: the page's
 // size, its canvas and controls, whether the program runs, and the status the tests and the
 // measurement read (status.firstPicture: the first picture on the canvas, the carried one or the
-// program's; status.frames: the program's repaints; status.compiledIn: "worker" or "page", where
-// web/load.js compiled the wasm).
+// program's; status.frames: the program's repaints).
 // The build joins web/page/*.js in two functions, in the orders web/CMakeLists.txt names them, each
 // beginning with this part: the page's first (layout and the first picture) in a script ahead of the
 // program's wasm, the rest inside the program's script, before the program starts. Plain ES5-style
