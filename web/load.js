@@ -2,10 +2,12 @@
 // script once the first picture is shown. The build leaves the wasm in the page gzipped and in base64
 // (web/PackWasm.py), in a script element of a type no browser runs, so that no JavaScript parser and
 // no data: URL has to carry it: it is decoded natively here, and the browser inflates and compiles it
-// as one stream, off the main thread. The program's script (emscripten's Module, which takes this
-// object) lies in the page as text too: run while the page is read, its compiling and start held the
-// page's first frame back; it runs in a task after the frame that shows the first picture (or after
-// kStartMs where no frame comes, as in a hidden tab), and then only instantiates the wasm.
+// as one stream. The inflate and the stream's reading run on this thread (about 20 ms in chromium,
+// in a task after the first picture); a worker doing them cost more than it saved (docs/performance.md).
+// The program's script (emscripten's Module, which takes this object) lies in the page as text too:
+// run while the page is read, its compiling and start held the page's first frame back; it runs in a
+// task after the frame that shows the first picture (or after kStartMs where no frame comes, as in a
+// hidden tab), and then only instantiates the wasm.
 // Inlined into the page after both.
 var Module = (function() {
   "use strict";
