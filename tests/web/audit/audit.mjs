@@ -4,13 +4,10 @@
 // node audit.mjs [--write]   (the page build-web/site/index.html, or $TP_WEB_PAGE; tests/web/node_modules
 // must be installed; --write also records the table in docs/performance.md)
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
-import lighthouse from "lighthouse";
-import desktopConfig from "lighthouse/core/config/desktop-config.js";
-import * as chromeLauncher from "chrome-launcher";
+import { flags, serve, runLighthouse as lighthouseReport } from "./serve.mjs";
 
 const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -19,46 +16,20 @@ const pageFile = process.env.TP_WEB_PAGE || path.join(root, "build-web", "site",
 const puppeteer = require(path.join(here, "..", "node_modules", "puppeteer-core"));
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
-const flags = ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync"];
-
-// The page over HTTP on the loopback interface, nothing else.
-function serve() {
-  const body = fs.readFileSync(pageFile);
-  const server = http.createServer((request, response) => {
-    if (request.url === "/" || request.url === "/index.html") {
-      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
-      response.end(body);
-    } else {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
 async function runLighthouse(url, preset) {
-  const chrome = await chromeLauncher.launch({ chromePath: process.env.TP_CHROMIUM || "/usr/bin/chromium",
-                                               chromeFlags: flags });
-  try {
-    const options = { port: chrome.port, output: "json", logLevel: "error" };
-    const result = await lighthouse(url, options, preset === "desktop" ? desktopConfig : undefined);
-    const lhr = result.lhr;
-    const scores = {};
-    const failing = [];
-    for (const [id, category] of Object.entries(lhr.categories)) {
-      scores[id] = category.score === null ? null : Math.round(category.score * 100);
-      for (const ref of category.auditRefs) {
-        const audit = lhr.audits[ref.id];
-        if (ref.weight > 0 && audit.score !== null && audit.score < 1) {
-          failing.push(`${id}/${ref.id} (${audit.displayValue || audit.score})`);
-        }
+  const lhr = await lighthouseReport(url, preset);
+  const scores = {};
+  const failing = [];
+  for (const [id, category] of Object.entries(lhr.categories)) {
+    scores[id] = category.score === null ? null : Math.round(category.score * 100);
+    for (const ref of category.auditRefs) {
+      const audit = lhr.audits[ref.id];
+      if (ref.weight > 0 && audit.score !== null && audit.score < 1) {
+        failing.push(`${id}/${ref.id} (${audit.displayValue || audit.score})`);
       }
     }
-    return { scores, failing, runtimeError: lhr.runtimeError && lhr.runtimeError.message };
-  } finally {
-    await chrome.kill();
   }
+  return { scores, failing, runtimeError: lhr.runtimeError && lhr.runtimeError.message };
 }
 
 async function axeOn(page) {
@@ -98,7 +69,7 @@ async function runAxe(url) {
   }
 }
 
-const server = await serve();
+const server = await serve(pageFile);
 const url = `http://127.0.0.1:${server.address().port}/`;
 try {
   const rows = [];
