@@ -42,6 +42,16 @@ async function firstPicture(page) {
   return page.evaluate(() => window.tabelulPeriodic.firstPicture);
 }
 
+// When the browser put that frame on the screen: its first contentful paint, which it times at the
+// frame's presentation. Our page shows nothing before the frame that carries the picture (the page
+// stays hidden until it is sized, and the picture is painted in the same task), so its first
+// contentful paint is the picture's, as the floor page's is its canvas's.
+async function firstPresented(page) {
+  await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0,
+                             { timeout: 20000 });
+  return page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime);
+}
+
 // Per cent of a core that all processes of a browser showing `url` use while it is idle.
 async function idleCpu(url, isProgram) {
   const browser = await launch();
@@ -83,7 +93,7 @@ async function launchFirefox() {
 
 // First picture as a user gets it who opens the page from disk: in the first tab of a browser just
 // started, each time a new one with a new profile; `runs` loads, in milliseconds.
-async function freshFirstPictures(start, runs, problems, url = pageUrl) {
+async function freshFirstPictures(start, runs, problems, url = pageUrl, presented = []) {
   const times = [];
   for (let i = 0; i < runs; ++i) {
     const browser = await start();
@@ -92,6 +102,7 @@ async function freshFirstPictures(start, runs, problems, url = pageUrl) {
       page.on("pageerror", (error) => problems.push("page error: " + error.message));
       await page.goto(url);
       times.push(await firstPicture(page));
+      presented.push(await firstPresented(page));
     } finally {
       await browser.close();
     }
@@ -141,18 +152,25 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
                    'requestAnimationFrame(function() { document.getElementById("ecran").getContext("2d").fillRect(0, 0, 640, 480);' +
                    ' window.tabelulPeriodic.firstPicture = performance.now(); });</script></body></html>');
   const freshChromium = [], freshFirefox = [], floorChromium = [], floorFirefox = [];
+  const shown = { chromium: [], floorChromium: [], firefox: [], floorFirefox: [] };  // presented
   for (let i = 0; i < kFreshRuns; ++i) {
-    freshChromium.push(...await freshFirstPictures(launch, 1, problems));
-    floorChromium.push(...await freshFirstPictures(launch, 1, problems, floorUrl));
-    freshFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems));
-    floorFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems, floorUrl));
+    freshChromium.push(...await freshFirstPictures(launch, 1, problems, pageUrl, shown.chromium));
+    floorChromium.push(...await freshFirstPictures(launch, 1, problems, floorUrl, shown.floorChromium));
+    freshFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems, pageUrl, shown.firefox));
+    floorFirefox.push(...await freshFirstPictures(launchFirefox, 1, problems, floorUrl, shown.floorFirefox));
   }
+  const shownRatio = (ours, floor) => (median(shown[ours]) / median(shown[floor])).toFixed(2);
+  const shownLine = `on screen (first contentful paint): chromium ${median(shown.chromium).toFixed(0)} ms against ` +
+                    `${median(shown.floorChromium).toFixed(0)} ms, ratio ${shownRatio("chromium", "floorChromium")}; ` +
+                    `Firefox ${median(shown.firefox).toFixed(0)} ms against ${median(shown.floorFirefox).toFixed(0)} ms, ` +
+                    `ratio ${shownRatio("firefox", "floorFirefox")}`;
   fs.rmSync(floorDir, { recursive: true, force: true });
   if (process.argv.includes("--first")) {  // only the first picture against the floor
     const ratio = (ours, floor) => (median(ours) / median(floor)).toFixed(2);
     console.log(`fresh chromium ${median(freshChromium).toFixed(0)} ms, floor ${median(floorChromium).toFixed(0)} ms, ` +
                 `ratio ${ratio(freshChromium, floorChromium)}; fresh Firefox ${median(freshFirefox).toFixed(0)} ms, ` +
                 `floor ${median(floorFirefox).toFixed(0)} ms, ratio ${ratio(freshFirefox, floorFirefox)} (medians of ${kFreshRuns})`);
+    console.log(shownLine);
     return;
   }
   const webkit = webkitEngine();
@@ -235,6 +253,9 @@ async function freshWebKitFirstPictures(engines, runs, problems) {
     ["first picture, ratio of the medians to the floor: chromium; Firefox",
      `${(median(freshChromium) / median(floorChromium)).toFixed(2)}; ${(median(freshFirefox) / median(floorFirefox)).toFixed(2)}`,
      "≤ 1.5", Math.max(median(freshChromium) / median(floorChromium), median(freshFirefox) / median(floorFirefox)) <= 1.5],
+    ["the same frames on the screen (first contentful paint): ours against the floor, chromium; Firefox",
+     `${median(shown.chromium).toFixed(0)} against ${median(shown.floorChromium).toFixed(0)} ms, ratio ${shownRatio("chromium", "floorChromium")}; ` +
+     `${median(shown.firefox).toFixed(0)} against ${median(shown.floorFirefox).toFixed(0)} ms, ratio ${shownRatio("firefox", "floorFirefox")}`, "", null],
     [`first picture from disk, fresh WebKit (MiniBrowser, median of ${kFreshRuns})`,
      freshWebKit ? `${median(freshWebKit).toFixed(0)} ms (${Math.min(...freshWebKit).toFixed(0)}–${Math.max(...freshWebKit).toFixed(0)})`
                  : "not measured: needs tests/web/engines.js and selenium-webdriver", "", null],
