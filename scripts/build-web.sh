@@ -10,7 +10,7 @@ jobs=2   # the machine is shared: never more
 
 # --- Debian packages ------------------------------------------------------------------------------
 scripts/install-deps.sh emscripten binaryen lld clang llvm nodejs cmake ninja-build dpkg-dev fonts-liberation2 \
-  python3-fonttools
+  python3-fonttools librsvg2-bin
 # Debian's emscripten runs its JS tools with node, which must find Debian's modules (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

@@ -2,7 +2,7 @@
 # program's packed wasm (PackWasm.py), its loader (load.js), its script and its icon into the page
 # template, so the page is one file that opens from disk.
 # Called as: cmake -DTEMPLATE=<index.html> -DEARLY=<early.js> -DFIRST_TABLE=<first-table.json>
-#            -DWASM=<packed.txt> -DLOADER=<load.js> -DSCRIPT=<program.js> -DICON=<icon.svg>
+#            -DWASM=<packed.txt> -DLOADER=<load.js> -DSCRIPT=<program.js> -DICON=<icon.png.b64>
 #            -DOUTPUT=<site/index.html> -P Inline.cmake
 # Replaces `marker` in the variable named `text_var` with `replacement`; `where` must hold the marker.
 function(replace_marker text_var marker replacement where)
@@ -26,16 +26,13 @@ if(NOT wasm MATCHES "^[A-Za-z0-9+/=]+$")
   message(FATAL_ERROR "${WASM} is not base64")
 endif()
 
-# The icon as a data: address in the favicon's href: percent-encode what would end the attribute or
-# the address, and line breaks ("%" first, so the escapes it adds stay as they are).
+# The icon (a PNG in base64, PackIcon.py) as a data: address in the favicon's href.
 file(READ "${ICON}" icon)
-foreach(pair "%;%25" "#;%23" "\";%22" "<;%3C" ">;%3E" "&;%26" "\n;%0A" "\r;%0D")
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  string(REPLACE "${from}" "${to}" icon "${icon}")
-endforeach()
-replace_marker(page "<link rel=\"icon\" type=\"image/svg+xml\" href=\"tabelul-periodic.svg\">"
-               "<link rel=\"icon\" type=\"image/svg+xml\" href=\"data:image/svg+xml,${icon}\">" "${TEMPLATE}")
+if(NOT icon MATCHES "^[A-Za-z0-9+/=]+$")
+  message(FATAL_ERROR "${ICON} is not base64")
+endif()
+replace_marker(page "<link rel=\"icon\" type=\"image/png\" sizes=\"64x64\" href=\"tabelul-periodic.png\">"
+               "<link rel=\"icon\" type=\"image/png\" sizes=\"64x64\" href=\"data:image/png;base64,${icon}\">" "${TEMPLATE}")
 
 # "</script" inside a script would end the element early, and "<!--" would change how the rest is
 # parsed.
