@@ -13,6 +13,7 @@
     var value = new Uint8Array(128);
     for (var k = 0; k < alphabet.length; ++k) value[alphabet.charCodeAt(k)] = k;
     var base = alphabet.length, count = carried.colours.length, shortest = Math.floor(base / count) - 1;
+    var copy = count * shortest + count;
     // Canvas pixels: bytes R, G, B, A in memory (little-endian words), as the program's repaints.
     var words = carried.colours.map(function(rgb) {
       return (0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF)) >>> 0;
@@ -23,10 +24,16 @@
       if (token < count * shortest) {
         colour = Math.floor(token / shortest);
         length = token % shortest + 1;
-      } else {
+      } else if (token < copy) {
         colour = token - count * shortest;
         length = shortest + 1 + value[runs.charCodeAt(i)] * base + value[runs.charCodeAt(i + 1)];
         i += 2;
+      } else {  // the pixels of the row above, at most a row of them
+        length = 1 + value[runs.charCodeAt(i)] * base + value[runs.charCodeAt(i + 1)];
+        i += 2;
+        pixels.copyWithin(at, at - W, at - W + length);
+        at += length;
+        continue;
       }
       pixels.fill(words[colour], at, at + length);
       at += length;
