@@ -93,8 +93,9 @@ bool Presenter::Open(Display* display, ::Window window, Visual* visual, int dept
                                    static_cast<uint32_t>(visual_->green_mask), static_cast<uint32_t>(visual_->blue_mask));
     pixels32_[i] = static_cast<uint32_t>(pixels_[i]);
   }
-  shared_ = shared && XShmQueryExtension(display) == True;
-  if (shared_) completionType_ = XShmGetEventBase(display) + ShmCompletion;
+  // Whether the server shares memory is asked at the first run of pictures: a round trip the first
+  // picture need not wait for.
+  shared_ = shared;
   if (!MakeBand(present::SizeAt(scale), why)) return false;
   gc_ = XCreateGC(display, window, 0, nullptr);
   return gc_ != nullptr;
@@ -218,6 +219,10 @@ void Presenter::Present(const uint8_t* picture, const present::Placement& place,
        static_cast<unsigned short>(size.height)}};
   for (const XRectangle& band : bands) {
     if (band.width > 0 && band.height > 0) XFillRectangle(display_, window_, gc_, band.x, band.y, band.width, band.height);
+  }
+  if (inRun && shared_ && completionType_ < 0) {
+    shared_ = XShmQueryExtension(display_) == True;
+    if (shared_) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
   }
   if (inRun && shared_ && (image_ == nullptr || size.width != size_.width || size.height != size_.height)) {
     DropSharedImage();

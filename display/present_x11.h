@@ -70,8 +70,9 @@ class Presenter {
   int bandWidth_ = 0;
   int bandRows_ = 0;
 
-  // MIT-SHM: wanted and working, the whole picture's image in a segment, the event its completions
-  // come as, one in flight.
+  // MIT-SHM: wanted and not found missing (the server is asked at the first run of pictures), the
+  // whole picture's image in a segment, the event its completions come as (-1 until asked), one in
+  // flight.
   bool shared_ = false;
   XImage* image_ = nullptr;
   present::PictureSize size_{0, 0};

@@ -34,10 +34,9 @@ namespace {
 constexpr const char* kCaption = "TABELUL PERIODIC AL LUI MENDELEEV";
 const auto kShort = Seconds(10);
 
-class EndToEnd : public ::testing::Test {
+// What the tests check of a program in a session of their own.
+class ProgramChecks : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(session.Ready()) << "Xvfb with openbox did not start"; }
-
   // Starts the program and waits until its table screen is complete.
   void StartAtTable(Program& p) {
     ASSERT_FALSE(p.FindWindow().empty()) << "no window; stderr: " << p.Stderr();
@@ -80,6 +79,11 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(exit.has_value()) << "the program did not end";
     EXPECT_EQ(*exit, status) << "stderr: " << p.Stderr();
   }
+};
+
+class EndToEnd : public ProgramChecks {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.Ready()) << "Xvfb with openbox did not start"; }
 
   XSession session;
 };
@@ -428,6 +432,31 @@ TEST_F(EndToEnd, TheSharedImageServesTheAnimationAndGoesAtRest) {
   p.Click(100, 100, 3);
   ASSERT_TRUE(WaitForTable(p));
   EXPECT_TRUE(WaitFor([&] { return segments(p) == 0; }, kShort)) << "the shared image is kept at rest";
+  p.Key("q");
+  ExpectEndsWith(p, 0);
+}
+
+// A server that cannot share memory with the program (forwarded over ssh, or without MIT-SHM at all):
+// every picture goes through the connection, the atom still turns, and the way back works.
+class EndToEndNoSharedMemory : public ProgramChecks {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.Ready()) << "Xvfb without MIT-SHM did not start"; }
+
+  XSession session{1024, 768, 24, WindowManager::kOpenbox, {"-extension", "MIT-SHM"}};
+};
+
+TEST_F(EndToEndNoSharedMemory, TheAtomTurnsAndTheTableComesBack) {
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  ASSERT_NO_FATAL_FAILURE(OpenElement118(p));
+  const auto before = p.Screenshot();
+  ASSERT_TRUE(before.has_value());
+  EXPECT_TRUE(WaitFor([&] {
+    const auto now = p.Screenshot();
+    return now && now->pixels != before->pixels;
+  }, kShort)) << "the atom stood still";
+  p.Click(100, 100, 3);
+  EXPECT_TRUE(WaitForTable(p)) << "the right click did not return to the table";
   p.Key("q");
   ExpectEndsWith(p, 0);
 }

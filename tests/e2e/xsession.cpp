@@ -85,7 +85,7 @@ bool WaitFor(const std::function<bool()>& condition, Seconds deadline, Seconds s
 std::string ProgramPath() { return TP_PROGRAM_PATH; }
 std::string ResourceDir() { return TP_E2E_DIR; }
 
-XSession::XSession(int width, int height, int depth, WindowManager wm) {
+XSession::XSession(int width, int height, int depth, WindowManager wm, const std::vector<std::string>& serverArgs) {
   // Xvfb picks a free display number itself and writes it on the pipe.
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -96,6 +96,7 @@ XSession::XSession(int width, int height, int depth, WindowManager wm) {
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
                                    "-nolisten", "tcp", "-noreset"};
+  args.insert(args.end(), serverArgs.begin(), serverArgs.end());
   auto argv = CStrings(args);
   const int rc = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

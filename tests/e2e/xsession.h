@@ -56,7 +56,9 @@ enum class WindowManager { kOpenbox, kNone, kBspwm };
 // the object.
 class XSession {
  public:
-  explicit XSession(int width = 1024, int height = 768, int depth = 24, WindowManager wm = WindowManager::kOpenbox);
+  // `serverArgs` go to Xvfb after its own, e.g. {"-extension", "MIT-SHM"} for a server without it.
+  explicit XSession(int width = 1024, int height = 768, int depth = 24, WindowManager wm = WindowManager::kOpenbox,
+                    const std::vector<std::string>& serverArgs = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
