@@ -185,6 +185,7 @@ class WindowThread {
     XSetErrorHandler(IgnoreProtocolError);
     XSetIOErrorHandler(LostServer);
     root_ = DefaultRootWindow(display_);
+    parent_ = root_;
     InternAtoms();
     display::x11::ReadScreenFacts(display_, facts_);
     if (!ChooseRoom(why)) return false;
@@ -590,6 +591,9 @@ class WindowThread {
       case ConfigureNotify:
         if (event.xconfigure.window == window_) Configured(event.xconfigure);
         break;
+      case ReparentNotify:
+        if (event.xreparent.window == window_) parent_ = event.xreparent.parent;
+        break;
       case DestroyNotify:
         // Our own XDestroyWindow comes after the last event is handled, so this is another client's.
         if (event.xdestroywindow.window == window_) LostWindow();
@@ -639,7 +643,9 @@ class WindowThread {
   // key), the picture follows at the next present, and the screen reader learns where it is.
   void Configured(const XConfigureEvent& configure) {
     int x = configure.x, y = configure.y;
-    if (configure.send_event == False) {  // relative to a window manager's frame: ask where on the screen
+    // A real event's place is relative to the parent: a window manager's frame means asking where on
+    // the screen (a round trip), the root does not, as at a start without one.
+    if (configure.send_event == False && parent_ != root_) {
       ::Window child = 0;
       XTranslateCoordinates(display_, window_, root_, 0, 0, &x, &y, &child);
     }
@@ -745,6 +751,7 @@ class WindowThread {
   Display* display_ = nullptr;
   ::Window root_ = 0;
   ::Window window_ = 0;
+  ::Window parent_ = 0;  // the root, or a window manager's frame once it reparents the window
   Visual* visual_ = nullptr;
   int depth_ = 0;
   Colormap colormap_ = 0;
