@@ -1,5 +1,5 @@
-// What the window needs to know of the X screen before SDL starts, on a connection of our own, and
-// the rules that place the window from it.
+// What the window needs to know of the X screen before it is made, and the rules that place the
+// window from it.
 #include "display/screen_x11.h"
 
 #include <X11/Xlib.h>
@@ -124,14 +124,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
   const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool ReadScreenFacts(ScreenFacts& facts) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  ReadScreenFacts(display, facts);
-  XCloseDisplay(display);
-  return true;
 }
 
 void ReadScreenFacts(Display* display, ScreenFacts& facts) {
@@ -268,8 +260,8 @@ bool AskFrameExtents(Display* display, unsigned long window) {
 }
 
 bool ReadFrameExtents(Display* display, unsigned long window, Extents& extents) {
-  // The answer is a property on our window; read it rather than wait for its event, which is SDL's
-  // to take. A window manager that lists the request answers at once: a short deadline.
+  // The answer is a property on our window, read before the window thread takes events. A window
+  // manager that lists the request answers at once: a short deadline.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   for (;;) {
     const std::vector<long> v = Cardinals(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
@@ -280,16 +272,6 @@ bool ReadFrameExtents(Display* display, unsigned long window, Extents& extents) 
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-}
-
-void LeadOwnGroup(Display* display, unsigned long window) {
-  XWMHints* hints = XGetWMHints(display, window);
-  XWMHints fresh{};
-  XWMHints* changed = hints != nullptr ? hints : &fresh;
-  changed->flags |= WindowGroupHint;
-  changed->window_group = window;
-  XSetWMHints(display, window, changed);
-  if (hints != nullptr) XFree(hints);
 }
 
 }  // namespace display::x11

@@ -1,7 +1,7 @@
-// What the window needs to know of the X screen before SDL starts, read on a short connection of our
-// own with requests that probe no hardware: the monitors and the one to open on, its work area, the
-// desktop's resolution and the refresh rate. The pure rules that turn them into the window's place
-// are here too, so they are tested without a server.
+// What the window needs to know of the X screen before it is made, read with requests that probe no
+// hardware: the monitors and the one to open on, its work area, the desktop's resolution and the
+// refresh rate. The pure rules that turn them into the window's place are here too, so they are
+// tested without a server.
 #pragma once
 
 #include <string>
@@ -54,10 +54,7 @@ struct ScreenFacts {
   double dpi = 0;                 // the desktop's Xft.dpi; 0 when unset
 };
 
-// The facts of the screen DISPLAY names; false when it cannot be reached.
-bool ReadScreenFacts(ScreenFacts& facts);
-
-// The same facts on a connection already open.
+// The facts of the screen, on the window's connection.
 void ReadScreenFacts(_XDisplay* display, ScreenFacts& facts);
 
 // The refresh rate of the first active CRTC, through RandR 1.3; 0 when unknown. Two round trips:
@@ -95,9 +92,5 @@ bool AskFrameExtents(_XDisplay* display, unsigned long window);
 // The frame extents the window manager answered with (waiting for them a short while); false when
 // it did not answer.
 bool ReadFrameExtents(_XDisplay* display, unsigned long window, Extents& extents);
-
-// Makes the window the leader of its own window group: SDL names its process id there, which is no
-// window, and tools that group windows by it (Orca's mouse review, through libwnck) find no program.
-void LeadOwnGroup(_XDisplay* display, unsigned long window);
 
 }  // namespace display::x11
