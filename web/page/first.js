@@ -15,10 +15,11 @@
     var base = alphabet.length, count = carried.colours.length, shortest = Math.floor(base / count) - 1;
     var copy = count * shortest + count;
     // Canvas pixels: bytes R, G, B, A in memory (little-endian words), as the program's repaints.
+    // Signed words: opaque colours are then small integers, which V8's interpreter does not box.
     var words = carried.colours.map(function(rgb) {
-      return (0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF)) >>> 0;
+      return 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     });
-    var pixels = new Uint32Array(W * H), runs = carried.runs, at = 0;
+    var pixels = new Int32Array(W * H), runs = carried.runs, at = 0;
     for (var i = 0; i < runs.length;) {
       var token = value[runs.charCodeAt(i++)], colour, length;
       if (token < count * shortest) {
