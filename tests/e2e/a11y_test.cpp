@@ -43,6 +43,7 @@ class OverTheBus : public ::testing::Test {
  protected:
   OverTheBus() = default;
   OverTheBus(int width, int height) : session(width, height) {}
+  explicit OverTheBus(WindowManager wm) : session(1024, 768, 24, wm) {}
 
   void SetUp() override {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -250,6 +251,34 @@ TEST_F(OverTheBusHiDpi, ExtentsFollowTheScale) {
   EXPECT_EQ(tree[1].extents, "0,0,1280,960") << "the frame";
   const auto [windowX, windowY] = WindowOrigin(p);
   EXPECT_EQ(iron->screenExtents, std::to_string(windowX + 2 * x) + "," + std::to_string(windowY + 2 * y) + "," + size);
+}
+
+// Without a window manager the window is a child of the root, whose moves need no question to the
+// server: where the elements are on the screen still follows the window.
+class OverTheBusWithoutWindowManager : public OverTheBus {
+ protected:
+  OverTheBusWithoutWindowManager() : OverTheBus(WindowManager::kNone) {}
+};
+
+TEST_F(OverTheBusWithoutWindowManager, ScreenExtentsFollowTheWindowMoved) {
+  ASSERT_TRUE(SwitchOn());
+  Program p(session);
+  ASSERT_NO_FATAL_FAILURE(StartAtTable(p));
+  const auto [x, y] = CellCorner(Elemente[26].Pozitie);
+  const std::string size = std::to_string(kCellWidth + 1) + "," + std::to_string(kCellHeight + 1);
+  const auto ironOnScreen = [&] {
+    const Accessible* iron = Named(Tree(), "FIER (FE)");
+    return iron != nullptr ? iron->screenExtents : "";
+  };
+  const auto [windowX, windowY] = WindowOrigin(p);
+  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size; },
+                      kBus, Seconds(0.2)))
+      << "window at " << windowX << "," << windowY << ", iron at " << ironOnScreen();
+  ASSERT_EQ(session.Run("xdotool windowmove " + p.FindWindow() + " 17 23").status, 0);
+  ASSERT_TRUE(WaitFor([&] { return WindowOrigin(p) == std::pair{17, 23}; }, kShort));
+  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == std::to_string(17 + x) + "," + std::to_string(23 + y) + "," + size; },
+                      kBus, Seconds(0.2)))
+      << "iron at " << ironOnScreen();
 }
 
 // Whether a running program has mapped a library whose file name contains this.
