@@ -270,14 +270,16 @@ TEST_F(OverTheBusWithoutWindowManager, ScreenExtentsFollowTheWindowMoved) {
     const Accessible* iron = Named(Tree(), "FIER (FE)");
     return iron != nullptr ? iron->screenExtents : "";
   };
+  // Iron's cell where the window's client area has this top-left corner.
+  const auto ironAt = [&](int windowX, int windowY) {
+    return std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size;
+  };
   const auto [windowX, windowY] = WindowOrigin(p);
-  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == std::to_string(windowX + x) + "," + std::to_string(windowY + y) + "," + size; },
-                      kBus, Seconds(0.2)))
+  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == ironAt(windowX, windowY); }, kBus, Seconds(0.2)))
       << "window at " << windowX << "," << windowY << ", iron at " << ironOnScreen();
   ASSERT_EQ(session.Run("xdotool windowmove " + p.FindWindow() + " 17 23").status, 0);
   ASSERT_TRUE(WaitFor([&] { return WindowOrigin(p) == std::pair{17, 23}; }, kShort));
-  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == std::to_string(17 + x) + "," + std::to_string(23 + y) + "," + size; },
-                      kBus, Seconds(0.2)))
+  EXPECT_TRUE(WaitFor([&] { return ironOnScreen() == ironAt(17, 23); }, kBus, Seconds(0.2)))
       << "iron at " << ironOnScreen();
 }
 
