@@ -3,7 +3,9 @@
 // (web/PackWasm.py), in a script element of a type no browser runs, so that no JavaScript parser and
 // no data: URL has to carry it: it is decoded natively here, and the browser inflates and compiles it
 // as one stream. The inflate and the stream's reading run on this thread (about 20 ms in chromium,
-// in a task after the first picture); a worker doing them cost more than it saved (docs/performance.md).
+// after the first picture), a slice of the packed bytes in each task, so that none of them holds the
+// page long (a tap is answered between two); a worker doing them cost more than it saved
+// (docs/performance.md).
 // The program's script (emscripten's Module, which takes this object) lies in the page as text too:
 // run while the page is read, its compiling and start held the page's first frame back; it runs in a
 // task after the frame that shows the first picture (or after kStartMs where no frame comes, as in a
@@ -22,7 +24,34 @@ var Module = (function() {
     bytes = new Uint8Array(binary.length);
     for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   }
-  var inflated = new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip")),
+  // Each slice waits for a task of its own: a message to ourselves, which browsers do not slow down
+  // as they do timers set from timers.
+  var kSlice = 16384;
+  var offset = 0;
+  var nextTask = new MessageChannel();
+  var resume = null;
+  nextTask.port1.onmessage = function() {
+    var go = resume;
+    resume = null;
+    go();
+  };
+  var packed = new ReadableStream({
+    pull: function(controller) {
+      return new Promise(function(resolve) {
+        resume = resolve;
+        nextTask.port2.postMessage(null);
+      }).then(function() {
+        controller.enqueue(bytes.subarray(offset, offset + kSlice));
+        offset += kSlice;
+        if (offset >= bytes.length) {
+          controller.close();
+          nextTask.port1.close();
+          bytes = null;
+        }
+      });
+    }
+  });
+  var inflated = new Response(packed.pipeThrough(new DecompressionStream("gzip")),
                               { headers: { "Content-Type": "application/wasm" } });
   var compiled = WebAssembly.compileStreaming
       ? WebAssembly.compileStreaming(inflated)
