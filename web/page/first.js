@@ -13,7 +13,7 @@
     var value = new Uint8Array(128);
     for (var k = 0; k < alphabet.length; ++k) value[alphabet.charCodeAt(k)] = k;
     var base = alphabet.length, count = carried.colours.length, shortest = Math.floor(base / count) - 1;
-    var copy = count * shortest + count;
+    var shortEnd = count * shortest, copy = shortEnd + count;  // the first long run's token, the copy's
     // Canvas pixels: bytes R, G, B, A in memory (little-endian words), as the program's repaints.
     // Signed words: opaque colours are then small integers, which V8's interpreter does not box.
     var words = carried.colours.map(function(rgb) {
@@ -22,11 +22,11 @@
     var pixels = new Int32Array(W * H), runs = carried.runs, at = 0;
     for (var i = 0; i < runs.length;) {
       var token = value[runs.charCodeAt(i++)], colour, length;
-      if (token < count * shortest) {
+      if (token < shortEnd) {
         colour = Math.floor(token / shortest);
         length = token % shortest + 1;
       } else if (token < copy) {
-        colour = token - count * shortest;
+        colour = token - shortEnd;
         length = shortest + 1 + value[runs.charCodeAt(i)] * base + value[runs.charCodeAt(i + 1)];
         i += 2;
       } else {  // the pixels of the row above, at most a row of them
