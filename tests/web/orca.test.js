@@ -62,19 +62,19 @@ before(async () => {
   const size = ["--width=1000", "--height=760"];
   if (engine === "webkit") {
     session = await start("webkit", { sessionBus: true });
+    // Orca speaks the window's title (the driver's is "[Automation] " and the page's title) when the
+    // page names the window, if it is active then, or else when the click below makes it active.
+    const from = mark();
     await session.open();
     await session.waitFor(() => window.tabelulPeriodic && window.tabelulPeriodic.description &&
                           document.querySelectorAll("#celule button").length === 118, kDeadlineMs);
-    // A click on the picture where no cell is (its top left corner) puts the keyboard in the page;
-    // Orca says so with the window's title.
-    const from = mark();
+    // A click on the picture where no cell is (its top left corner) puts the keyboard in the page.
     const at = await session.evaluate(() => {
       const r = document.getElementById("ecran").getBoundingClientRect();
       return [r.left + 3, r.top + 3];
     });
     await session.click(at[0], at[1]);
-    // The driver's window is titled "[Automation] " and the page's title.
-    assert.equal(await spoken(from, "TABELUL PERIODIC AL LUI MENDELEEV"), "", "Orca did not follow the click into the page");
+    assert.equal(await spoken(from, "TABELUL PERIODIC AL LUI MENDELEEV"), "", "Orca did not see the page's window");
     return;
   }
   if (engine === "firefox") {
