@@ -111,13 +111,11 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tp_web_frame() {
   for (size_t i = 0; i < page.size(); ++i) rgba[i] = canvasPalette[page[i]];
   if (fineWidth != display::kWidth || fineHeight != display::kHeight) {
     display::record::CopyOf(display::VisiblePage(), recording);
-    fine.resize(static_cast<size_t>(fineWidth) * static_cast<size_t>(fineHeight));
-    fineRgba.resize(fine.size());
     // One thread here: the program's own fonts serve the replay too.
     display::record::Replay(recording, page.data(), display::Canvas{fine.data(), fineWidth, fineHeight},
                             display::text::ProgramTypefaces());
     // Only what changed since the last repaint (fineRgba keeps it); all of it at a new size.
-    if (shownWidth != fineWidth || shownHeight != fineHeight || fineShown.size() != fine.size()) {
+    if (shownWidth != fineWidth || shownHeight != fineHeight) {
       fineShown = fine;
       shownWidth = fineWidth;
       shownHeight = fineHeight;
@@ -149,6 +147,15 @@ EMSCRIPTEN_KEEPALIVE void tp_web_fine(int width, int height) {
     std::vector<uint8_t>().swap(fine);
     std::vector<uint8_t>().swap(fineShown);
     std::vector<uint32_t>().swap(fineRgba);
+  } else {
+    // The buffers at the new size now, not in the repaint: the first writes to fresh memory are a
+    // large part of a repaint at a new size, and here they take a task of their own. The repaint
+    // then converts the whole picture, as at any new size.
+    const size_t size = static_cast<size_t>(fineWidth) * static_cast<size_t>(fineHeight);
+    fine.resize(size);
+    fineShown.resize(size);
+    fineRgba.resize(size);
+    shownWidth = shownHeight = 0;
   }
   dirty = true;
   AskForFrame();

@@ -19,9 +19,10 @@
     if (running && status.frames) Module["_tp_web_fine"](width, height);
   }
   // The first picture comes at the page's own size, as fast as it can; the picture in device pixels
-  // follows at the next animation frame (the fonts at the new sizes cost a few tens of milliseconds).
+  // follows at the next animation frame (the fonts at the new sizes cost a few tens of milliseconds),
+  // its buffers made in a task of their own between the two (the program may have ended by then).
   function askFine() {
-    if (fineSize[0] !== W || fineSize[1] !== H) Module["_tp_web_fine"](fineSize[0], fineSize[1]);
+    if (running && (fineSize[0] !== W || fineSize[1] !== H)) Module["_tp_web_fine"](fineSize[0], fineSize[1]);
   }
   // Exact device pixels where the browser tells them (Chrome, Firefox) and they agree with the CSS
   // size times the ratio (an emulated ratio is not in them); otherwise that product.
@@ -70,4 +71,4 @@
     if (status.frames === 1) {
       if (!status.firstPicture) status.firstPicture = performance.now();
       setTimeout(showWaiting, 0);
-      askFine();
+      setTimeout(askFine, 0);
